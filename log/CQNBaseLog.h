@@ -1,0 +1,40 @@
+#pragma once
+// The installer log: one dated file a day in the temporary folder, written through the
+// spdlog logger "both". Until InitLogger succeeds, log statements reach nothing.
+#include <memory>
+#include <string>
+#include <utility>
+
+#include <spdlog/spdlog.h>
+
+class CQNBaseLog {
+public:
+    static CQNBaseLog& Instance();
+    virtual ~CQNBaseLog();
+
+    // path: the base file name in the ANSI code page, e.g. "C:\\...\\Temp\\PLInstall.log".
+    // Deletes the earlier days' logs of the same prefix, then opens today's file.
+    void InitLogger(const std::string& path);
+
+    const std::shared_ptr<spdlog::logger>& Logger() const { return logger_; }
+
+    // One info line: "[<file> <function>: <line>] " followed by the formatted message.
+    template <typename... Args>
+    void Log(const char* file, const char* function, int line, fmt::format_string<Args...> format,
+             Args&&... args) {
+        if (!logger_) return;
+        logger_->info("[{} {}: {}] {}", BaseName(file), function, line,
+                      fmt::format(format, std::forward<Args>(args)...));
+    }
+
+    // Deletes every file "<prefix>_*" in folder except today's "<prefix>_YYYY-MM-DD.log".
+    static void DeleteOldLogs(const std::string& folder, const std::string& prefix);
+
+private:
+    CQNBaseLog() = default;
+    static const char* BaseName(const char* path);
+
+    std::shared_ptr<spdlog::logger> logger_;
+};
+
+#define ORL_LOG(...) ::CQNBaseLog::Instance().Log(__FILE__, __func__, __LINE__, __VA_ARGS__)

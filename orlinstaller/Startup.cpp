@@ -1,0 +1,129 @@
+#include "orlinstaller/Startup.h"
+
+#include <objbase.h>
+#include <shlwapi.h>
+
+#include <gdiplus.h>
+
+#include <cwchar>
+#include <string>
+
+#include "log/CQNBaseLog.h"
+#include "log/DebugTrace.h"
+#include "orlinstaller/AppInstance.h"
+#include "orlinstaller/CCmdLineParser.h"
+#include "orlinstaller/installmgr.h"
+#include "utility/base/StringConv.h"
+#include "utility/base/UniqueResource.h"
+#include "utility/orlscriptengine/orlscriptengine.h"
+
+namespace {
+
+const wchar_t kDefaultMutexName[] = L"Global\\{A043B702-166A-4FB8-9733-E2BC4713F36F}";
+
+HWND g_listenWindow = nullptr;
+
+// GDI+ is started once per process and shut down when the process exits.
+class GdiplusSession {
+public:
+    static void Ensure() { static GdiplusSession session; }
+    ~GdiplusSession() {
+        if (token_) Gdiplus::GdiplusShutdown(token_);
+    }
+
+private:
+    GdiplusSession() {
+        Gdiplus::GdiplusStartupInput input;
+        if (Gdiplus::GdiplusStartup(&token_, &input, nullptr) != Gdiplus::Ok) token_ = 0;
+    }
+    ULONG_PTR token_ = 0;
+};
+
+// 1. The log lives in the temporary folder as PLInstall_YYYY-MM-DD.log.
+void initLog() {
+    wchar_t temp[MAX_PATH] = {};
+    GetTempPathW(MAX_PATH, temp);
+    PathAddBackslashW(temp);
+    CQNBaseLog::Instance().InitLogger(orl::WideToAnsi(std::wstring(temp) + L"PLInstall.log"));
+}
+
+bool runChunks(ORLScriptEngine& engine) {
+    if (!engine.DoResLua(L"LUA", L"GLOBAL_VAR.LUAC")) {
+        orl::XmTrace(L"DoResLua failed, GLOBAL_VAR.LUAC");
+        return false;
+    }
+    if (!engine.DoResLua(L"LUA", L"INSTSCRIPT.LUAC")) {
+        orl::XmTrace(L"DoResLua failed, INSTSCRIPT.LUAC");
+        return false;
+    }
+    return true;
+}
+
+void runSilentInstallation(ORLScriptEngine& engine) {
+    engine.SetGlobalBoolean("global_ss_install", true);
+    orl::XmTrace(L"global_ss_install==true ~!\r\n");
+    orl::XmTrace(L"start ss install!");
+    engine.SetGlobalText("InstallPath", engine.GetGlobalText("global_install_path"));
+
+    CInstallMgr& manager = CInstallMgr::Instance();
+    manager.ORLSE_BeforeInstall();
+    manager.ORLSE_OnInstall();
+    manager.ORLSE_BeforeComplete();
+    manager.ORLSE_AfterComplete();
+    SendMessageW(g_listenWindow, kInstallDoneMessage, 0, 0);
+}
+
+void runWindowedInstallation(HINSTANCE) {
+    // The installer window is not part of this build yet; the run ends here.
+    orl::XmTrace(L"windowed installation is not built in, nothing to show\r\n");
+}
+
+}  // namespace
+
+HWND InstallListenWindow() { return g_listenWindow; }
+
+int RunInstaller(HINSTANCE instance) {
+    initLog();
+
+    // 2.-3. Host switches; everything else on the line belongs to the install script.
+    const CCmdLineParser switches(GetCommandLineW());
+    std::wstring value;
+    if (switches.GetSwitch(L"InstallListenWnd", value))
+        g_listenWindow = reinterpret_cast<HWND>(static_cast<ULONG_PTR>(wcstoul(value.c_str(), nullptr, 10)));
+
+    // 4.-5. Configuration and install chunks: every variable and hook exists afterwards.
+    ORLScriptEngine& engine = ORLScriptEngine::Instance();
+    if (!runChunks(engine)) return 0;
+
+    // 6.-8. Single instance; a silent switch may run beside a windowed installer.
+    std::wstring mutexName = engine.GetGlobalText("global_install_mutex_guid");
+    int appId = static_cast<int>(engine.GetGlobalInteger("global_app_id"));
+    if (mutexName.empty())
+        mutexName = kDefaultMutexName;
+    else
+        appId = 0;
+    orl::UniqueHandle duplicate(CreateAppInstance(mutexName.c_str(), appId));
+    std::wstring silentValue;
+    const bool hasSilentSwitch = switches.GetSwitch(L"InstallSlience", silentValue);
+    if (duplicate && !hasSilentSwitch) {
+        orl::XmTrace(L"CreateAppInstance return true");
+        return 0;
+    }
+
+    // 9. COM, GDI+ and the first stage, which decides folder, channel and mode.
+    CoInitialize(nullptr);
+    GdiplusSession::Ensure();
+    CInstallMgr::Instance().ORLSE_BeforeInit();
+
+    // 10. The switch alone decides; otherwise both configuration flags must agree.
+    const bool silent = (hasSilentSwitch && silentValue == L"true") ||
+                        (engine.GetGlobalBoolean("global_enable_ss_install") &&
+                         engine.GetGlobalBoolean("global_ss_install"));
+    if (silent) {
+        runSilentInstallation(engine);  // 11.
+        CoUninitialize();
+        return 0;
+    }
+    runWindowedInstallation(instance);  // 12.
+    return 0;
+}

@@ -1,0 +1,10 @@
+#pragma once
+#include <windows.h>
+
+// The installer's whole run after process entry; returns the process exit code (0).
+int RunInstaller(HINSTANCE instance);
+
+// Listener window from "/InstallListenWnd <n>"; 0 when absent. Told 3014 at the end.
+HWND InstallListenWindow();
+
+constexpr UINT kInstallDoneMessage = 3014;
