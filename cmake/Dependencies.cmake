@@ -27,3 +27,10 @@ if(ORL_BUILD_TESTS)
     IMPORTED_LOCATION ${ORL_DEPS_ROOT}/gtest/lib/libgmock.a
     INTERFACE_LINK_LIBRARIES orl_gtest)
 endif()
+
+# Further dependencies: cmake/deps/<name>.sh builds one into the cache and
+# cmake/deps/<name>.cmake declares its targets (and may append to ORL_SCRIPTENGINE_DEPS).
+file(GLOB orl_dep_modules ${CMAKE_CURRENT_LIST_DIR}/deps/*.cmake)
+foreach(module ${orl_dep_modules})
+  include(${module})
+endforeach()

@@ -3,6 +3,11 @@
 # run's own prefix); otherwise the build's private prefix, made from the cached template.
 set -e
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+# A test run's environment (prefix, display) when CTest points at one.
+if [ -n "${ORL_TEST_ENV:-}" ] && [ -f "$ORL_TEST_ENV" ]; then
+  # shellcheck disable=SC1090
+  source "$ORL_TEST_ENV"
+fi
 if [ -z "${WINEPREFIX:-}" ]; then
   export WINEPREFIX="${ORL_BUILD_WINEPREFIX:-/tmp/orl-build-wineprefix-$(id -u)}"
   # Parallel build steps share the prefix: the first one makes it, the others wait.
