@@ -10,7 +10,10 @@
 class CQNBaseLog {
 public:
     static CQNBaseLog& Instance();
+    CQNBaseLog() = default;  // a private holder (tests); the installer uses Instance()
     virtual ~CQNBaseLog();
+    CQNBaseLog(const CQNBaseLog&) = delete;
+    CQNBaseLog& operator=(const CQNBaseLog&) = delete;
 
     // path: the base file name in the ANSI code page, e.g. "C:\\...\\Temp\\PLInstall.log".
     // Deletes the earlier days' logs of the same prefix, then opens today's file.
@@ -31,7 +34,6 @@ public:
     static void DeleteOldLogs(const std::string& folder, const std::string& prefix);
 
 private:
-    CQNBaseLog() = default;
     static const char* BaseName(const char* path);
 
     std::shared_ptr<spdlog::logger> logger_;

@@ -13,9 +13,13 @@ std::wstring BinDir() { return ORL_TEST_BIN_DIR; }
 std::wstring BinPath(const std::wstring& name) { return BinDir() + L"\\" + name; }
 
 std::wstring TempPath() {
-    wchar_t buffer[MAX_PATH] = {};
-    GetTempPathW(MAX_PATH, buffer);
-    return buffer;
+    // Taken once: tests point TEMP elsewhere for the programs they start.
+    static const std::wstring path = [] {
+        wchar_t buffer[MAX_PATH] = {};
+        GetTempPathW(MAX_PATH, buffer);
+        return std::wstring(buffer);
+    }();
+    return path;
 }
 
 TempFolder::TempFolder() {

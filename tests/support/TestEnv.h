@@ -27,6 +27,6 @@ private:
 std::string ReadFileBytes(const std::wstring& path);
 bool WriteFileBytes(const std::wstring& path, const std::string& bytes);
 bool RemoveTree(const std::wstring& path);
-std::wstring TempPath();  // %TEMP% with a trailing backslash
+std::wstring TempPath();  // %TEMP% as the test started, with a trailing backslash
 
 }  // namespace orltest

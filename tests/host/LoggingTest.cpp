@@ -1,0 +1,108 @@
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <regex>
+#include <string>
+
+#include "log/CQNBaseLog.h"
+#include "tests/host/TraceRecorder.h"
+#include "tests/support/TestEnv.h"
+#include "utility/base/StringConv.h"
+#include "utility/orlscriptengine/orlscriptengine.h"
+
+using orltest::TempFolder;
+
+namespace {
+
+std::string todayName(const char* prefix) {
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_s(&local, &now);
+    char name[64];
+    snprintf(name, sizeof name, "%s_%04d-%02d-%02d.log", prefix, local.tm_year + 1900, local.tm_mon + 1,
+             local.tm_mday);
+    return name;
+}
+
+bool exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+TEST(DebugTrace, LongTextIsCutInsideTheBuffer) {
+    TraceRecorder traces;
+    const std::wstring longText(5000, L'x');
+    orl::XmTrace(L"%ls", longText.c_str());
+    orl::XmTrace(L"%ls", std::wstring(1020, L'y').c_str());
+    ASSERT_EQ(traces.Lines().size(), 2u);
+    EXPECT_EQ(traces.Lines()[0], L"xm " + std::wstring(1020, L'x'));
+    EXPECT_EQ(traces.Lines()[1], L"xm " + std::wstring(1020, L'y'));
+}
+
+TEST(DebugTrace, FailureReportIsThreeLinesWithLocationAndError) {
+    TraceRecorder traces;
+    SetLastError(5);
+    XM_REPORT_FAILURE(L"SetEnvironmentVariableW failed!");
+    ASSERT_EQ(traces.Lines().size(), 3u);
+    EXPECT_EQ(traces.Lines()[0].rfind(L"xm SetEnvironmentVariableW failed!xm file:", 0), 0u);
+    EXPECT_NE(traces.Lines()[0].find(L"LoggingTest.cpp\r\n"), std::wstring::npos);
+    EXPECT_EQ(traces.Lines()[1], L"xm SetEnvironmentVariableW failed!xm line:" + std::to_wstring(__LINE__ - 4) + L"\r\n");
+    EXPECT_EQ(traces.Lines()[2], L"xm SetEnvironmentVariableW failed!xm err:5\r\n");
+}
+
+TEST(BaseLog, OldLogsOfTheSamePrefixAreDeletedAndOthersKept) {
+    TempFolder folder;
+    const std::string today = todayName("PLInstall");
+    struct FileCase {
+        std::string name;
+        bool kept;
+    } files[] = {
+        {"PLInstall_2024-01-05.log", false}, {"PLInstall_backup.txt", false}, {today, true},
+        {"PLInstall.log", true},             {"PLInstallX_2024-01-01.log", true}, {"plinstall_2024-01-01.log", true},
+        {"Other_2024-01-01.log", true},
+    };
+    for (const auto& f : files) ASSERT_TRUE(orltest::WriteFileBytes(folder / orl::AnsiToWide(f.name), "x"));
+    CQNBaseLog::DeleteOldLogs(orl::WideToAnsi(folder.Path()), "PLInstall");
+    for (const auto& f : files) EXPECT_EQ(exists(folder / orl::AnsiToWide(f.name)), f.kept) << f.name;
+}
+
+TEST(BaseLog, TooLongPathSkipsTheFileLog) {
+    TraceRecorder traces;
+    CQNBaseLog log;
+    log.InitLogger("C:\\" + std::string(300, 'a') + ".log");
+    EXPECT_FALSE(log.Logger());
+    ASSERT_EQ(traces.Lines().size(), 1u);
+    EXPECT_NE(traces.Lines()[0].find(L"file log skipped"), std::wstring::npos);
+}
+
+TEST(BaseLog, UnwritableLocationLeavesNoLogger) {
+    TempFolder folder;
+    ASSERT_TRUE(orltest::WriteFileBytes(folder / L"blocker", "a file where a folder should be"));
+    CQNBaseLog log;
+    log.InitLogger(orl::WideToAnsi(folder.Path()) + "\\blocker\\PLInstall.log");
+    EXPECT_FALSE(log.Logger());
+}
+
+// Script log lines reach today's file through the process's holder.
+TEST(BaseLog, ScriptLinesContinueTodaysFileWithPatternAndLocation) {
+    TempFolder folder;
+    const std::string base = orl::WideToAnsi(folder.Path()) + "\\PLInstall.log";
+    ASSERT_TRUE(orltest::WriteFileBytes(folder / orl::AnsiToWide(todayName("PLInstall")), "earlier run\n"));
+    CQNBaseLog::Instance().InitLogger(base);
+    ASSERT_TRUE(CQNBaseLog::Instance().Logger());
+    EXPECT_EQ(CQNBaseLog::Instance().Logger()->name(), "both");
+    ORLScriptEngine engine;
+    const std::string script = "Lua_Logout('union_id=13000') Lua_Logout(nil)";
+    ASSERT_TRUE(engine.DoBufferLua(script.data(), script.size(), "t"));
+
+    const std::string log = orltest::ReadFileBytes(folder / orl::AnsiToWide(todayName("PLInstall")));
+    EXPECT_EQ(log.rfind("earlier run\n", 0), 0u) << log;  // continued, not truncated
+    const std::regex line(
+        R"(\[\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3}\] \[info\] \[(\d+)\] \[HostLog\.cpp Lua_Logout: \d+\] log:union_id=13000\r?\n)");
+    std::smatch match;
+    ASSERT_TRUE(std::regex_search(log, match, line)) << log;
+    EXPECT_EQ(match[1].str(), std::to_string(GetCurrentThreadId()));
+    EXPECT_NE(log.find("] log:\r\n"), std::string::npos) << log;
+    EXPECT_FALSE(exists(folder / L"PLInstall.log"));
+}
+
+}  // namespace
