@@ -12,17 +12,20 @@ cmake -S "$top" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$top/cmake/toolchai
   -DORL_DEPS_ROOT="$deps" >/dev/null
 cmake --build "$build" --target orlinstaller
 
-prefix="$build/main-job/prefix"
-"$top/cmake/wine-prefix.sh" fresh "$prefix" >/dev/null
-export WINEPREFIX="$prefix" WINEDEBUG=-all
+# A fresh prefix with a virtual display (a message box would have somewhere to show).
+envdir="$build/main-job"
+"$top/cmake/test-env.sh" start "$envdir" >/dev/null
+trap '"$top/cmake/test-env.sh" stop "$envdir"' EXIT
+# shellcheck disable=SC1091
+source "$envdir/env.sh"
+prefix=$WINEPREFIX
 installer="$build/bin/orlinstaller.exe"
 echo "== installer: $installer ($(stat -c %s "$installer") bytes)"
 echo "== running: orlinstaller.exe /InstallSlience true   (prefix $prefix)"
 set +e
-wine "$installer" /InstallSlience true
+timeout 600 wine "$installer" /InstallSlience true
 rc=$?
 set -e
-wineserver -w
 echo "== exit code: $rc"
 
 temp="$prefix/drive_c/users/$(id -un)/Temp"
