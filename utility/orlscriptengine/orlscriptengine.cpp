@@ -6,8 +6,11 @@
 
 #include "log/DebugTrace.h"
 #include "utility/base/StringConv.h"
+#include "utility/orlscriptengine/DllManager.h"
 #include "utility/orlscriptengine/HostFunctions.h"
+#include "utility/orlscriptengine/RawBuffer.h"
 #include "utility/orlscriptengine/ScriptArgs.h"
+#include "utility/orlscriptengine/TextObjects.h"
 
 namespace {
 
@@ -51,6 +54,17 @@ ORLScriptEngine::ORLScriptEngine() : L_(luaL_newstate()) {
         return;
     }
     luaL_openlibs(L_);
+    // The native call bridge: each module is required (package.loaded and a global of
+    // its name), then GLibTab, which hands out DllManager objects.
+    const luaL_Reg bridgeModules[] = {{"AString", &orl::OpenAString},
+                                      {"WString", &orl::OpenWString},
+                                      {"RawBuffer", &orl::OpenRawBuffer},
+                                      {"DllManager", &orl::OpenDllManager}};
+    for (const luaL_Reg& module : bridgeModules) {
+        luaL_requiref(L_, module.name, module.func, 1);
+        lua_pop(L_, 1);
+    }
+    orl::CreateGLibTab(L_);
     orl::RegisterHostFunctions(L_);
 }
 
@@ -127,6 +141,7 @@ int ORLScriptEngine::OnScriptError(lua_State* L) {
 }
 
 std::wstring ORLScriptEngine::GetGlobalText(const char* name) {
+    if (!L_) return {};
     lua_getglobal(L_, name);
     std::wstring text = orl::ArgText(L_, -1);
     lua_pop(L_, 1);
@@ -134,6 +149,7 @@ std::wstring ORLScriptEngine::GetGlobalText(const char* name) {
 }
 
 lua_Integer ORLScriptEngine::GetGlobalInteger(const char* name) {
+    if (!L_) return 0;
     lua_getglobal(L_, name);
     lua_Integer value = orl::ArgInteger(L_, -1);
     lua_pop(L_, 1);
@@ -141,6 +157,7 @@ lua_Integer ORLScriptEngine::GetGlobalInteger(const char* name) {
 }
 
 bool ORLScriptEngine::GetGlobalBoolean(const char* name) {
+    if (!L_) return false;
     lua_getglobal(L_, name);
     bool value = orl::ArgFlag(L_, -1);
     lua_pop(L_, 1);
@@ -148,16 +165,19 @@ bool ORLScriptEngine::GetGlobalBoolean(const char* name) {
 }
 
 void ORLScriptEngine::SetGlobalText(const char* name, const std::wstring& text) {
+    if (!L_) return;
     orl::PushText(L_, text);
     lua_setglobal(L_, name);
 }
 
 void ORLScriptEngine::SetGlobalBoolean(const char* name, bool flag) {
+    if (!L_) return;
     lua_pushboolean(L_, flag);
     lua_setglobal(L_, name);
 }
 
 void ORLScriptEngine::SetGlobalNumber(const char* name, lua_Number number) {
+    if (!L_) return;
     lua_pushnumber(L_, number);
     lua_setglobal(L_, name);
 }
