@@ -75,4 +75,49 @@ using UniqueRegKey = UniqueResource<RegKeyTraits>;
 using UniqueModule = UniqueResource<ModuleTraits>;
 using UniqueServiceHandle = UniqueResource<ServiceHandleTraits>;
 
+// COM interface pointers (released) and LocalAlloc'ed blocks such as CommandLineToArgvW's.
+template <typename Interface>
+struct ComPtrTraits {
+    using value_type = Interface*;
+    static Interface* invalid() noexcept { return nullptr; }
+    static bool valid(Interface* p) noexcept { return p != nullptr; }
+    static void close(Interface* p) noexcept { p->Release(); }
+};
+template <typename Interface>
+using UniqueComPtr = UniqueResource<ComPtrTraits<Interface>>;
+
+struct LocalMemTraits {
+    using value_type = HLOCAL;
+    static HLOCAL invalid() noexcept { return nullptr; }
+    static bool valid(HLOCAL h) noexcept { return h != nullptr; }
+    static void close(HLOCAL h) noexcept { ::LocalFree(h); }
+};
+using UniqueLocalMem = UniqueResource<LocalMemTraits>;
+
+// GDI objects of the UI engine (bitmaps, fonts: DeleteObject) and private fonts added
+// from memory (RemoveFontMemResourceEx).
+template <typename GdiObject>
+struct GdiObjectTraits {
+    using value_type = GdiObject;
+    static GdiObject invalid() noexcept { return nullptr; }
+    static bool valid(GdiObject h) noexcept { return h != nullptr; }
+    static void close(GdiObject h) noexcept { ::DeleteObject(h); }
+};
+using UniqueBitmap = UniqueResource<GdiObjectTraits<HBITMAP>>;
+using UniqueFont = UniqueResource<GdiObjectTraits<HFONT>>;
+struct FontMemResourceTraits {
+    using value_type = HANDLE;
+    static HANDLE invalid() noexcept { return nullptr; }
+    static bool valid(HANDLE h) noexcept { return h != nullptr; }
+    static void close(HANDLE h) noexcept { ::RemoveFontMemResourceEx(h); }
+};
+using UniqueFontMemResource = UniqueResource<FontMemResourceTraits>;
+struct MemoryDcTraits {  // CreateCompatibleDC
+    using value_type = HDC;
+    static HDC invalid() noexcept { return nullptr; }
+    static bool valid(HDC h) noexcept { return h != nullptr; }
+    static void close(HDC h) noexcept { ::DeleteDC(h); }
+};
+using UniqueMemoryDC = UniqueResource<MemoryDcTraits>;
+
 }  // namespace orl

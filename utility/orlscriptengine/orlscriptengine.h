@@ -5,6 +5,10 @@
 
 #include "utility/orlscriptengine/LuaHeaders.h"
 
+namespace orl {
+class ScriptCallback;
+}
+
 class ORLScriptEngine {
 public:
     static ORLScriptEngine& Instance();
@@ -31,6 +35,12 @@ public:
     static int OnScriptError(lua_State* L);
     // The report text without the closing request (exposed for tests).
     static std::string BuildErrorReport(lua_State* L);
+
+    // Removes a folder tree (or the files matching a pattern), clearing read-only marks
+    // on the way; failures are skipped. The Ex form reports each file that cannot be
+    // deleted to the callback (path, error code) when one is given.
+    static void DeleteDirectories(const std::wstring& path);
+    static void DeleteDirectoriesEx(const std::wstring& path, orl::ScriptCallback* callback);
 
     std::wstring GetGlobalText(const char* name);
     lua_Integer GetGlobalInteger(const char* name);

@@ -1,0 +1,32 @@
+#pragma once
+// A private script engine for one test: runs snippets, describes what a call returned
+// and records the debug traces sent meanwhile.
+#include <string>
+#include <vector>
+
+#include "utility/orlscriptengine/orlscriptengine.h"
+
+class LuaRunner {
+public:
+    LuaRunner();
+    ~LuaRunner();
+    LuaRunner(const LuaRunner&) = delete;
+    LuaRunner& operator=(const LuaRunner&) = delete;
+
+    // Runs source text; false when it does not load or run.
+    bool Run(const std::string& source);
+    // Evaluates a call and describes its results joined with ",": "true", "false", "nil",
+    // "s:<text>" and "n:<number>"; "" when it returned no value at all.
+    std::string Call(const std::string& call);
+    ORLScriptEngine& Engine() { return engine_; }
+
+    // Traces sent since the runner was made (or since ClearTraces).
+    std::wstring Traces() const;
+    void ClearTraces();
+
+private:
+    ORLScriptEngine engine_;
+};
+
+// A Lua long-bracket literal holding text as UTF-8 (backslashes stay as they are).
+std::string LuaText(const std::wstring& text);

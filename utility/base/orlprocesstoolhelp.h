@@ -1,0 +1,48 @@
+#pragma once
+// Process, privilege, shell-launch, window and folder helpers shared by the host and the
+// script functions. CProcessToolHelp is created on the stack for one operation; the
+// free functions beside it keep no state.
+#include <windows.h>
+
+#include <map>
+#include <string>
+
+#include "utility/base/UniqueResource.h"
+
+class CProcessToolHelp {
+public:
+    CProcessToolHelp();
+    ~CProcessToolHelp();
+    CProcessToolHelp(const CProcessToolHelp&) = delete;
+    CProcessToolHelp& operator=(const CProcessToolHelp&) = delete;
+
+    // Takes ownership of a CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS) handle; the one
+    // held before is closed.
+    void SetSnapshot(HANDLE snapshot);
+    // Id of the first process in snapshot order named `name` (case ignored), never the
+    // idle/system entries that lead the snapshot; (DWORD)-1 when there is none.
+    DWORD FindProcessIdByName(const wchar_t* name);
+    // Fills the kernel device name -> drive ("C:") table.
+    bool BuildDeviceMap();
+    // \Device\HarddiskVolume3\x.exe -> C:\x.exe. A path with fewer than three
+    // backslashes stays as it is; a device that maps to no drive gives false.
+    bool DevicePathToDosPath(std::wstring& path);
+
+private:
+    orl::UniqueHandle snapshot_;
+    std::map<std::wstring, std::wstring> devices_;
+};
+
+// Asks the process's windows to close, then ends it if it is still there after 3 s
+// (exit code 0). An id that no longer exists counts as closed.
+bool CloseProcessById(DWORD pid);
+bool EnablePrivilege(const wchar_t* name, bool enable);
+// Starts path through explorer.exe so that it runs at the shell's privilege level;
+// returns WinExec's result (greater than 31 on success).
+UINT ProcessLauncherExplorerLevel(const std::wstring& path, const std::wstring& parameters);
+void BringWindowToFront(HWND window);
+// Creates the folder and its missing parents; an existing one (or file) gives true.
+bool CreateDirectoryTree(const std::wstring& path);
+// MessageBoxW with MB_ICONQUESTION | MB_ABORTRETRYIGNORE; text and caption may be
+// string-resource ids of this executable (MAKEINTRESOURCE). 0 when out of memory.
+int AskAbortRetryIgnore(const wchar_t* text, const wchar_t* caption);

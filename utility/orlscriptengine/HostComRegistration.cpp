@@ -1,0 +1,80 @@
+// COM registration for scripts: call a library's own registration entry point, or hand
+// the library to the system's registration tool.
+#include <windows.h>
+
+#include <ole2.h>
+#include <shlwapi.h>
+
+#include "log/DebugTrace.h"
+#include "utility/base/StringConv.h"
+#include "utility/base/UniqueResource.h"
+#include "utility/orlscriptengine/HostFunctions.h"
+#include "utility/orlscriptengine/NotExistsTrace.h"
+#include "utility/orlscriptengine/ScriptArgs.h"
+
+namespace orl {
+namespace {
+
+// OLE for the calling thread for one call; ended only if this call started it.
+class OleScope {
+public:
+    OleScope() : started_(SUCCEEDED(OleInitialize(nullptr))) {}
+    ~OleScope() { End(); }
+    OleScope(const OleScope&) = delete;
+    OleScope& operator=(const OleScope&) = delete;
+    void End() {
+        if (started_) OleUninitialize();
+        started_ = false;
+    }
+
+private:
+    bool started_;
+};
+
+using RegistrationEntry = HRESULT(STDAPICALLTYPE*)();
+
+}  // namespace
+
+int Lua_RegSvr32(lua_State* L) {
+    OleScope ole;
+    std::wstring path;
+    const bool pathOk = ArgExpandedPath(L, 1, path);
+    const bool doRegister = ArgFlag(L, 2);
+    if (!pathOk || !PathFileExistsW(path.c_str())) {
+        if (pathOk) TraceNotExists(L"Lua_RegSvr32", path);
+        lua_pushboolean(L, false);
+        return 1;
+    }
+    UniqueModule library(LoadLibraryW(path.c_str()));
+    if (!library) {
+        XmTrace(L"Fun:%ls, Description: LoadLibrary %ls Failed!\r\n", L"Lua_RegSvr32", path.c_str());
+        XM_REPORT_FAILURE(L"");
+        lua_pushboolean(L, false);
+        return 1;
+    }
+    const auto entry = reinterpret_cast<RegistrationEntry>(
+        GetProcAddress(library.get(), doRegister ? "DllRegisterServer" : "DllUnregisterServer"));
+    const bool registered = entry && SUCCEEDED(entry());
+    ole.End();  // before the library goes, as its entry point ran under it
+    library.reset();
+    lua_pushboolean(L, registered);
+    return 1;
+}
+
+int Lua_RegistDll(lua_State* L) {
+    OleScope ole;
+    std::wstring path;
+    const bool pathOk = ArgExpandedPath(L, 1, path);
+    if (!pathOk || !PathFileExistsW(path.c_str())) {
+        if (pathOk) TraceNotExists(L"Lua_RegistDll", path);
+        lua_pushboolean(L, false);
+        return 1;
+    }
+    const std::wstring command = L"regsvr32 " + ArgText(L, 2) + L" \"" + path + L"\"";
+    const UINT started = WinExec(WideToAnsi(command).c_str(), SW_HIDE);
+    if (started <= 31) XmTrace(L"reg failed!!! %d", static_cast<int>(GetLastError()));
+    lua_pushboolean(L, started > 31);
+    return 1;
+}
+
+}  // namespace orl
