@@ -1,0 +1,31 @@
+#pragma once
+// Extracts a 7z archive into a folder with the LZMA SDK's decoder: one pass in entry
+// order, each solid block decoded once into a shared buffer, each file written with one
+// write. Entries whose name would land outside the folder make the whole archive refused
+// before anything is written.
+#include <windows.h>
+
+#include <functional>
+#include <string>
+
+#include "utility/orlscriptengine/SevenZipInStream.h"
+
+namespace orl {
+
+// Result codes besides 0 (success) and the decoder's own codes.
+constexpr int kExtractNoMemory = 2;     // the file name buffer could not grow
+constexpr int kExtractFileFailed = 11;  // an output file could not be created, written or closed
+constexpr int kExtractUnsafeName = 16;  // the decoder's "bad archive" code: an entry leaves the folder
+
+// Called with the full path of each file after it has been written and closed.
+using ExtractedFileCallback = std::function<void(const std::wstring& path)>;
+// Called when an output file cannot be created, with its path and the system error code;
+// answers 0 (try once more), 1 (skip the entry) or anything else (stop).
+using CreateFailureCallback = std::function<int(const std::wstring& path, DWORD error)>;
+
+// folder: an existing folder (a separator is always added after it). Either callback may
+// be empty. Returns 0 when every entry was handled.
+int Extract7zArchive(SevenZipInStream& stream, const std::wstring& folder, const ExtractedFileCallback& perFile,
+                     const CreateFailureCallback& onFailure);
+
+}  // namespace orl
