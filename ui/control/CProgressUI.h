@@ -1,0 +1,28 @@
+#pragma once
+// Progress bar: range, value and direction (fixed height 12, centred text by default).
+#include "ui/control/CLabelUI.h"
+
+namespace SkinUI {
+
+class CProgressUI : public CLabelUI {
+public:
+    CProgressUI();
+    const wchar_t* GetClass() const override;
+    void* GetInterface(const wchar_t* name) override;
+    void SetAttribute(const wchar_t* name, const wchar_t* value) override;
+
+    int GetMinValue() const { return min_; }
+    void SetMinValue(int v) { min_ = v; }
+    int GetMaxValue() const { return max_; }
+    void SetMaxValue(int v) { max_ = v; }
+    int GetValue() const { return value_; }
+    void SetValue(int v) { value_ = v; }
+    bool IsHorizontal() const { return horizontal_; }
+    bool IsStretchForeImage() const { return stretchFore_; }
+
+private:
+    int min_ = 0, max_ = 100, value_ = 0;
+    bool horizontal_ = true, stretchFore_ = true;
+};
+
+}  // namespace SkinUI

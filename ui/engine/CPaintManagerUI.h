@@ -1,0 +1,156 @@
+#pragma once
+// The manager of one window's UI: its control tree and name table, the resource tables
+// its markup declares (fonts, images, default attribute lists, styles, own and shared),
+// the image draw-description cache, the Window attributes and the DPI object. Process-
+// wide resource settings (module, resource path, skin archive) are static.
+#include <windows.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "ui/core/CStdStringPtrMap.h"
+#include "ui/core/DpiScaler.h"
+#include "ui/core/ImageDrawParams.h"
+#include "ui/engine/CShadowUI.h"
+#include "ui/engine/FontInfo.h"
+#include "ui/engine/ImageInfo.h"
+
+namespace SkinUI {
+
+class CControlUI;
+class CZipReader;
+
+class CPaintManagerUI {
+public:
+    // What the Window element sets (sizes as stored: size scaled, the others as written).
+    struct WindowSettings {
+        SIZE initSize{};
+        SIZE minInfo{};
+        SIZE maxInfo{};
+        bool showUpdateRect = false;
+        BYTE opacity = 255;
+        BYTE layeredOpacity = 255;
+        bool layered = false;
+        std::wstring layeredImage;
+        bool noActivate = false;
+        DWORD disabledFontColor = 0xFFA7A6AA;
+        DWORD defaultFontColor = 0xFF000000;
+        DWORD linkFontColor = 0xFF0000FF;
+        DWORD linkHoverFontColor = 0xFFD3215F;
+        DWORD selectedColor = 0xFFBAE4FF;
+        bool gdiplusText = false;
+        bool textDesigner = false;
+        int textRenderingHint = 0;
+        bool textRenderDouble = false;
+        int tooltipHoverTime = 400;
+        DWORD tooltipBkColor = 0;
+        DWORD tooltipTextColor = 0;
+        bool dockWnd = false;
+        bool normalTab = false;
+        bool autoDpi = false;
+        bool killFocusSendButtonUp = false;
+        RECT sizeBox{};
+        RECT caption{};
+        SIZE roundCorner{};
+        RECT sizeBoxInset{};
+    };
+
+    CPaintManagerUI();
+    ~CPaintManagerUI();
+    CPaintManagerUI(const CPaintManagerUI&) = delete;
+    CPaintManagerUI& operator=(const CPaintManagerUI&) = delete;
+
+    // Window this manager paints (the window host calls this when it creates the window).
+    void Init(HWND window, const wchar_t* name = nullptr);
+    HWND GetPaintWindow() const { return window_; }
+    const std::wstring& GetName() const { return name_; }
+
+    // --- process-wide resource settings
+    static HINSTANCE GetInstance();
+    static void SetInstance(HINSTANCE instance);
+    static HINSTANCE GetResourceDll() { return GetInstance(); }
+    static const std::wstring& GetResourcePath();
+    static void SetResourcePath(const std::wstring& path);  // a trailing '\' is added
+    static const std::wstring& GetResourceZip();
+    static const std::wstring& GetResourceZipPassword();
+    static bool IsCachedResourceZip();
+    static CZipReader* GetResourceZipHandle();
+    // A skin archive in memory: cached and opened at once, named "membuffer".
+    static void SetResourceZip(const void* data, size_t length, const wchar_t* password = nullptr);
+    // A skin archive file under the resource path, cached or opened per request.
+    static void SetResourceZipFile(const std::wstring& fileName, bool cached = false, const wchar_t* password = nullptr);
+    // Releases the shared tables, private fonts and the cached archive (process end).
+    static void Term();
+
+    // --- DPI
+    DpiScaler* GetDPIObj() { return &dpi_; }
+    const DpiScaler* GetDPIObj() const { return &dpi_; }
+
+    // --- fonts
+    const FontInfo* AddFont(int id, const std::wstring& face, int size, bool bold, bool underline, bool italic,
+                            bool shared = false);
+    void SetDefaultFont(const std::wstring& face, int pixelSize, bool bold, bool underline, bool italic,
+                        bool shared = false);
+    HFONT GetFont(int id);
+    const FontInfo* GetFontInfo(int id);
+    const FontInfo* GetDefaultFontInfo();
+    bool AddFontArray(const std::wstring& fontFile);
+
+    // --- images
+    const ImageInfo* GetImage(const std::wstring& name) const;
+    const ImageInfo* GetImageEx(const std::wstring& name, const std::wstring& resType = {}, DWORD mask = 0,
+                                bool hsl = false, HINSTANCE module = nullptr);
+    const ImageInfo* AddImage(const std::wstring& name, const std::wstring& resType = {}, DWORD mask = 0,
+                              bool hsl = false, bool shared = false);
+    void RemoveAllImages(bool shared = false);
+    const ImageDrawParams* GetDrawInfo(const std::wstring& imageString, const std::wstring& modifyString);
+    void SetResourceShared(bool shared) { forceShared_ = shared; }
+
+    // --- default attribute lists and styles
+    void AddDefaultAttributeList(const std::wstring& element, const std::wstring& list, bool shared = false);
+    const std::wstring* GetDefaultAttributeList(const std::wstring& element) const;
+    void AddStyle(const std::wstring& name, const std::wstring& list, bool shared = false);
+    const std::wstring* GetStyle(const std::wstring& name) const;
+
+    // --- Window attributes
+    void SetWindowAttribute(const wchar_t* name, const wchar_t* value);
+    const WindowSettings& GetWindowSettings() const { return settings_; }
+    CShadowUI* GetShadow() { return &shadow_; }
+
+    // --- control tree
+    // Takes the tree, gives it this manager and enters every name (children before their
+    // container, so of equal names the last visited wins).
+    bool AttachDialog(CControlUI* root);
+    CControlUI* GetRoot() const { return root_.get(); }
+    CControlUI* FindControl(const std::wstring& name);
+    CControlUI* FindSubControlByName(CControlUI* parent, const std::wstring& name) const;
+    CStdStringPtrMap& GetNameTable() { return names_; }
+
+private:
+    struct Tables {
+        std::map<int, std::unique_ptr<FontInfo>> fonts;
+        std::unique_ptr<FontInfo> defaultFont;
+        std::map<std::wstring, std::unique_ptr<ImageInfo>> images;
+        std::map<std::wstring, std::wstring> attributeLists;
+        std::map<std::wstring, std::wstring> styles;
+    };
+    static Tables& sharedTables();
+    std::unique_ptr<FontInfo> makeFont(const std::wstring& face, int height, bool bold, bool underline, bool italic);
+    void enterNames(CControlUI* control);
+
+    HWND window_ = nullptr;
+    std::wstring name_;
+    DpiScaler dpi_;
+    Tables own_;
+    bool forceShared_ = false;
+    std::map<std::pair<std::wstring, std::wstring>, ImageDrawParams> drawInfo_;
+    WindowSettings settings_;
+    CShadowUI shadow_;
+    std::unique_ptr<CControlUI> root_;
+    CStdStringPtrMap names_;
+};
+
+}  // namespace SkinUI
