@@ -1,5 +1,5 @@
 # orl_add_installer(<target> CONFIG_SCRIPT f INSTALL_SCRIPT f UNINSTALL_SCRIPT f
-#                   [PAYLOAD_DIR dir] [PAYLOAD_DEPENDS targets...])
+#                   [PAYLOAD_DIR dir] [PAYLOAD_DEPENDS targets-or-files...])
 # One installer executable: the host linked with the three script chunks (compiled to
 # stripped 32-bit chunks by luac.exe under Wine; a file ending in .luac is taken as it
 # is), the payload folder packed as the "_7Z" resource, the icon and the version block.
@@ -31,7 +31,13 @@ function(orl_add_installer target)
   set(gen ${CMAKE_BINARY_DIR}/installers/${target})
   set(payload ${gen}/app.7z.swapped)
   if(A_PAYLOAD_DIR)
-    file(GLOB_RECURSE payload_files CONFIGURE_DEPENDS ${A_PAYLOAD_DIR}/*)
+    # A folder made by the build (PAYLOAD_DEPENDS given) is represented by those
+    # dependencies; scanning it at configure time would only see a stale state.
+    if(A_PAYLOAD_DEPENDS)
+      set(payload_files "")
+    else()
+      file(GLOB_RECURSE payload_files CONFIGURE_DEPENDS ${A_PAYLOAD_DIR}/*)
+    endif()
     add_custom_command(OUTPUT ${payload}
       COMMAND ${CMAKE_COMMAND} -DPAYLOAD_DIR=${A_PAYLOAD_DIR} -DOUT=${payload} -DWORK=${gen}/payload
               -P ${CMAKE_SOURCE_DIR}/cmake/PackPayload.cmake

@@ -6,7 +6,8 @@
 set -euo pipefail
 cache="${ORL_CACHE:-/var/cache/orlinstaller}"
 winever=$(wine --version 2>/dev/null | tr -c 'A-Za-z0-9.\n-' '_')
-tmpl="$cache/wine-template-$winever"
+# Bump the layout number when the template's making changes, so caches are remade.
+tmpl="$cache/wine-template-2-$winever"
 
 make_template() {
   [ -f "$tmpl/.complete" ] && return 0
@@ -15,6 +16,12 @@ make_template() {
   rm -rf "$work"
   # No Mono or Gecko: the installer needs neither, and their set-up would ask questions.
   WINEPREFIX="$work" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" wineboot --init >/dev/null 2>&1
+  # Wine links Desktop, Documents and the like to the Unix home folder; a prefix of its
+  # own must not write shortcuts into the host's home, so make them real folders.
+  local user
+  for user in "$work"/drive_c/users/*/; do
+    find "$user" -maxdepth 1 -type l | while read -r link; do rm -f "$link"; mkdir -p "$link"; done
+  done
   # The skin's faces mapped onto installed fonts (CJK texts need a CJK font).
   local reg="$work/drive_c/orl-fonts.reg"
   printf '%s\r\n' 'Windows Registry Editor Version 5.00' '' \

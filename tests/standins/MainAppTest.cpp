@@ -1,0 +1,82 @@
+// RODOzizoreDezi.exe: records its arguments and owns a "PelmoCleanWnd" window while it runs.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/support/ScopedEnv.h"
+#include "tests/standins/StandinSupport.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/TestEnv.h"
+
+namespace {
+
+struct Search {
+    DWORD pid;
+    HWND found;
+};
+
+BOOL CALLBACK findOwnWindow(HWND window, LPARAM param) {
+    auto* search = reinterpret_cast<Search*>(param);
+    wchar_t className[64] = {};
+    DWORD pid = 0;
+    GetWindowThreadProcessId(window, &pid);
+    if (pid == search->pid && GetClassNameW(window, className, 64) && wcscmp(className, L"PelmoCleanWnd") == 0) {
+        search->found = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// The top-level "PelmoCleanWnd" window of the process, waiting up to 20 s for it.
+HWND waitForWindow(DWORD pid) {
+    for (int i = 0; i < 200; ++i) {
+        Search search{pid, nullptr};
+        EnumWindows(findOwnWindow, reinterpret_cast<LPARAM>(&search));
+        if (search.found) return search.found;
+        Sleep(100);
+    }
+    return nullptr;
+}
+
+// Starts the program, checks its window and the journal line, closes it again.
+void runAndClose(const std::wstring& program, const std::wstring& args, const std::wstring& journal) {
+    orltest::ChildProcess app;
+    ASSERT_TRUE(app.Start(orltest::Quoted(program) + (args.empty() ? L"" : L" " + args)));
+    HWND window = waitForWindow(app.Id());
+    ASSERT_NE(window, nullptr);
+    EXPECT_NE(FindWindowW(L"PelmoCleanWnd", nullptr), nullptr);
+
+    const std::vector<std::string> lines = standins::ReadLines(journal);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "pid=" + std::to_string(app.Id()) + " args=" + standins::Utf8(args));
+
+    PostMessageW(window, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(app.Wait(20000));
+    EXPECT_EQ(app.ExitCode(), 0u);
+}
+
+TEST(MainApp, RecordsEachWayItIsStartedAndOwnsItsWindow) {
+    orltest::TempFolder folder;
+    const std::wstring program = standins::CopyProgram(L"RODOzizoreDezi.exe", folder.Path());
+    ASSERT_FALSE(program.empty());
+    const std::wstring journal = folder / L"starts.journal";
+    orltest::ScopedEnv env(L"PELMOCLEAN_JOURNAL", journal.c_str());
+    // The three ways the product is started: by the installer, at logon, from the menu.
+    for (const wchar_t* args : {L"", L"/auto", L"/menu"}) {
+        SCOPED_TRACE(standins::Utf8(args));
+        runAndClose(program, args, journal);
+    }
+    EXPECT_EQ(standins::ReadLines(journal).size(), 3u);
+}
+
+TEST(MainApp, JournalDefaultsToTheProgramFolder) {
+    orltest::TempFolder folder;
+    const std::wstring program = standins::CopyProgram(L"RODOzizoreDezi.exe", folder.Path());
+    ASSERT_FALSE(program.empty());
+    orltest::ScopedEnv env(L"PELMOCLEAN_JOURNAL", nullptr);
+    runAndClose(program, L"/menu", folder / L"RODOzizoreDezi.journal");
+}
+
+}  // namespace
