@@ -71,7 +71,7 @@ TEST(BridgeErrors, ScriptErrorsEndInTheReportBox) {
         SCOPED_TRACE(picks[i]);
         TempFolder temp;
         const std::wstring file = temp / L"bridge_error.lua";
-        const std::string source = "TEST_DLL = " + LuaLiteral(BinPath(L"bridge_test_exports.dll")) + "\n" + setup() +
+        const std::string source = "TEST_DLL = " + orltest::LuaLiteral(BinPath(L"bridge_test_exports.dll")) + "\n" + setup() +
                                    picks[i] + "\nos.exit(5)\n";
         ASSERT_TRUE(WriteFileBytes(file, source));
         ChildProcess child;

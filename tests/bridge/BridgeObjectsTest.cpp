@@ -10,6 +10,7 @@
 
 #include "log/DebugTrace.h"
 #include "tests/bridge/BridgeScript.h"
+#include "tests/support/TraceRecorder.h"
 #include "tests/support/TestEnv.h"
 #include "utility/base/StringConv.h"
 
@@ -17,12 +18,6 @@ using namespace bridgetest;
 
 namespace {
 
-std::mutex g_traceLock;
-std::vector<std::wstring> g_traces;
-void recordTrace(const wchar_t* line) {
-    std::lock_guard<std::mutex> guard(g_traceLock);
-    g_traces.push_back(line);
-}
 
 TEST(DllManager, BridgeGlobalsAndRegistryMetatablesExist) {
     BridgeScript script;
@@ -57,15 +52,15 @@ TEST(DllManager, GLibTabCachesOneObjectPerKeyAndRetriesMissingLibraries) {
         "eq(rawget(GLibTab, 'kernel32'), k, 'stored under its key')\n"
         "eq(rawequal(GLibTab.Kernel32, k), false, 'keys are case-sensitive table keys')\n"
         "eq(GLibTab[true], nil, 'boolean key'); eq(GLibTab[{}], nil, 'table key')\n"
-        "eq(GLibTab[" + LuaLiteral(late) + "], nil, 'missing library')\n"
-        "eq(rawget(GLibTab, " + LuaLiteral(late) + "), nil, 'a failure is not stored')\n";
+        "eq(GLibTab[" + orltest::LuaLiteral(late) + "], nil, 'missing library')\n"
+        "eq(rawget(GLibTab, " + orltest::LuaLiteral(late) + "), nil, 'a failure is not stored')\n";
     ASSERT_EQ(script.Run(first), "");
     ASSERT_TRUE(CopyFileW(orltest::BinPath(L"bridge_test_exports.dll").c_str(), late.c_str(), FALSE));
     const std::string second =
-        "local lib = GLibTab[" + LuaLiteral(late) + "]\n"
+        "local lib = GLibTab[" + orltest::LuaLiteral(late) + "]\n"
         "assert(lib, 'loaded on the next access')\n"
         "eq(lib:Get('StdArgs0', 'uint') ~= nil, true, 'export found')\n"
-        "lib:UnLoad(); GLibTab[" + LuaLiteral(late) + "] = nil\n";
+        "lib:UnLoad(); GLibTab[" + orltest::LuaLiteral(late) + "] = nil\n";
     EXPECT_EQ(script.Run(second), "");
 }
 
@@ -73,12 +68,12 @@ TEST(DllManager, LoadGetAndUnLoadReportFailuresAsResults) {
     orltest::TempFolder temp;
     const std::wstring probe = temp / L"unload_probe.dll";
     ASSERT_TRUE(CopyFileW(orltest::BinPath(L"bridge_test_exports.dll").c_str(), probe.c_str(), FALSE));
-    orl::SetDebugTraceSink(&recordTrace);
+    orltest::TraceRecorder traces;
     BridgeScript script;
     const std::string source =
         "local lib, err = DllManager.Load('no_such_library_here.dll')\n"
         "eq(lib, nil, 'missing library'); eq(err, 126, 'ERROR_MOD_NOT_FOUND')\n"
-        "lib = DllManager:Load(" + LuaLiteral(probe) + ")\n"  // the last argument is the path
+        "lib = DllManager:Load(" + orltest::LuaLiteral(probe) + ")\n"  // the last argument is the path
         "assert(lib, 'method syntax')\n"
         "local f, e = lib:Get('NoSuchExport', 'int')\n"
         "eq(f, nil, 'missing export'); eq(e, 127, 'ERROR_PROC_NOT_FOUND')\n"
@@ -89,10 +84,9 @@ TEST(DllManager, LoadGetAndUnLoadReportFailuresAsResults) {
         "eq(lib.UnLoad({}), nil, 'UnLoad of a non-object')\n"
         "eq(lib:UnLoad(), nil, 'UnLoad')\n";
     EXPECT_EQ(script.Run(source), "");
-    orl::SetDebugTraceSink(nullptr);
     EXPECT_EQ(GetModuleHandleW(L"unload_probe.dll"), nullptr) << "UnLoad frees the library";
-    std::lock_guard<std::mutex> guard(g_traceLock);
-    EXPECT_NE(std::find(g_traces.begin(), g_traces.end(), L"xm if (nullptr == phMod)"), g_traces.end());
+    const std::vector<std::wstring> lines = traces.Lines();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), L"xm if (nullptr == phMod)"), lines.end());
 }
 
 // After UnLoad the module may be gone: the object and the functions taken from it refuse.
@@ -167,7 +161,7 @@ TEST(RawBuffer, PointersTextsAndCopiesBetweenObjects) {
         "t:OffsetSetAsAString(0, p)\n"
         "eq(t:OffsetGetAsWString(2), 'h\u00E9', 'a pointer copies nothing')\n"
         "local a = RawBuffer.New(3); a:OffsetSetAsUInt8(0, 0x41); a:OffsetSetAsUInt8(1, 0xE9)\n"
-        "eq(a:OffsetGetAsAString(0), " + LuaLiteral(orl::Utf8ToWide(ansi)) + ", 'ANSI text')\n"
+        "eq(a:OffsetGetAsAString(0), " + orltest::LuaLiteral(orl::Utf8ToWide(ansi)) + ", 'ANSI text')\n"
         "t:OffsetSetAsWString(0, a); eq(t:OffsetGetAsUInt16(0), 0xE941, 'RawBuffer copy')\n"
         "local w = WString.New(nil, 'abc')\n"
         "eq(b.OffsetGetAsUInt16(w, 2), 98, 'a text object as receiver')\n"

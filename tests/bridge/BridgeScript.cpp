@@ -33,6 +33,4 @@ std::string BridgeScript::Run(const std::string& source) {
     return orl::WideToUtf8(engine_.GetGlobalText("TEST_ERR"));
 }
 
-std::string LuaLiteral(const std::wstring& text) { return "([==[" + orl::WideToUtf8(text) + "]==])"; }
-
 }  // namespace bridgetest

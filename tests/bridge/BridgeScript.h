@@ -5,6 +5,7 @@
 // test failure and not the engine's fatal report box.
 #include <string>
 
+#include "tests/support/LuaLiteral.h"
 #include "utility/orlscriptengine/orlscriptengine.h"
 
 namespace bridgetest {
@@ -19,9 +20,5 @@ public:
 private:
     ORLScriptEngine engine_;
 };
-
-// Lua text for a UTF-16 path: a long bracket string that needs no escapes (in
-// parentheses, so that it can follow '[' too).
-std::string LuaLiteral(const std::wstring& text);
 
 }  // namespace bridgetest

@@ -104,7 +104,7 @@ TEST(NativeCall, ResultTypesConvertTheReturnedWord) {
         "eq(call('SetErrorAndReturn', 'uint', 0xFFFFFFFE), 4294967295, 'uint')\n"
         "eq(call('SetErrorAndReturn', 'bool', 0xFFFFFFFE), true, 'bool true')\n"
         "eq(call('ReturnNull', 'bool'), false, 'bool of 0')\n"
-        "eq(call('ReturnAnsi', 'astr'), " + LuaLiteral(orl::Utf8ToWide(ansi)) + ", 'astr')\n"
+        "eq(call('ReturnAnsi', 'astr'), " + orltest::LuaLiteral(orl::Utf8ToWide(ansi)) + ", 'astr')\n"
         "eq(call('ReturnWide', 'wstr'), 'bridge wide \u00E9\u4E2D', 'wstr')\n"
         "eq(call('ReturnNull', 'astr'), '', 'astr of 0')\n"
         "eq(call('ReturnNull', 'wstr'), '', 'wstr of 0')\n"
@@ -175,14 +175,14 @@ TEST_F(SystemExports, KernelUserAndShellFunctionsWork) {
         "eq(lenA('h\u00E9llo'), 6, 'a plain string arrives as UTF-8 bytes')\n"
         "eq(GLibTab.kernel32:Get('lstrlenW', 'int')(WString.New(nil, 'h\u00E9llo\u4E2D')), 6, 'lstrlenW')\n"
         "local find = GLibTab.User32:Get('FindWindowW', 'int')\n"
-        "eq(find(nil, WString.New(nil, " + LuaLiteral(kTitle) + ")), " +
+        "eq(find(nil, WString.New(nil, " + orltest::LuaLiteral(kTitle) + ")), " +
         std::to_string(reinterpret_cast<intptr_t>(window_)) + ", 'FindWindowW by title')\n"
-        "eq(find(WString.New(nil, 'Static'), WString.New(nil, " + LuaLiteral(kTitle) + ")), " +
+        "eq(find(WString.New(nil, 'Static'), WString.New(nil, " + orltest::LuaLiteral(kTitle) + ")), " +
         std::to_string(reinterpret_cast<intptr_t>(window_)) + ", 'FindWindowW by class and title')\n"
         "eq(find(nil, WString.New(nil, 'no such window title')), 0, 'FindWindowW missing')\n"
         "local exists = GLibTab.Shlwapi:Get('PathFileExistsA', 'bool')\n"
-        "eq(exists(AString.New(nil, " + LuaLiteral(file) + ")), true, 'PathFileExistsA')\n"
-        "eq(exists(AString.New(nil, " + LuaLiteral(file + L".missing") + ")), false, 'PathFileExistsA missing')\n";
+        "eq(exists(AString.New(nil, " + orltest::LuaLiteral(file) + ")), true, 'PathFileExistsA')\n"
+        "eq(exists(AString.New(nil, " + orltest::LuaLiteral(file + L".missing") + ")), false, 'PathFileExistsA missing')\n";
     EXPECT_EQ(script.Run(source), "");
 }
 

@@ -62,13 +62,13 @@ TEST_F(ComRegistration, RegSvr32FailsWhenTheEntryPointFails) {
 TEST_F(ComRegistration, RegSvr32FailsForMissingUnloadableAndEntrylessFiles) {
     const std::wstring text = dir / L"not-a-library.dll";
     ASSERT_TRUE(orltest::WriteFileBytes(text, "MZ but nothing more"));
-    EXPECT_EQ(lua.Call("Lua_RegSvr32(" + LuaText(dir / L"none.dll") + ", true)"), "false");
+    EXPECT_EQ(lua.Call("Lua_RegSvr32(" + orltest::LuaLiteral(dir / L"none.dll") + ", true)"), "false");
     EXPECT_NE(lua.Traces().find(L"xm Fun:Lua_RegSvr32, Description:" + (dir / L"none.dll") + L" it's not exists!\r\n"),
               std::wstring::npos)
         << lua.Traces();
 
     lua.ClearTraces();
-    EXPECT_EQ(lua.Call("Lua_RegSvr32(" + LuaText(text) + ", true)"), "false");
+    EXPECT_EQ(lua.Call("Lua_RegSvr32(" + orltest::LuaLiteral(text) + ", true)"), "false");
     EXPECT_NE(lua.Traces().find(L"xm Fun:Lua_RegSvr32, Description: LoadLibrary " + text + L" Failed!\r\n"),
               std::wstring::npos)
         << lua.Traces();
@@ -88,7 +88,7 @@ TEST_F(ComRegistration, RegistDllRunsTheRegistrationToolWithTheOptions) {
 }
 
 TEST_F(ComRegistration, RegistDllOfAMissingFileStartsNothing) {
-    EXPECT_EQ(lua.Call("Lua_RegistDll(" + LuaText(dir / L"none.dll") + ", '/s')"), "false");
+    EXPECT_EQ(lua.Call("Lua_RegistDll(" + orltest::LuaLiteral(dir / L"none.dll") + ", '/s')"), "false");
     EXPECT_NE(lua.Traces().find(L"xm Fun:Lua_RegistDll, Description:" + (dir / L"none.dll") + L" it's not exists!\r\n"),
               std::wstring::npos);
 }

@@ -37,8 +37,8 @@ protected:
     // Deletes the target in a script host; the script writes the result and exits with 7.
     bool Start(ChildProcess& child) {
         const std::wstring script = dir / L"delete.lua";
-        const std::string source = "local r = Lua_DeleteFile(" + LuaText(target) + ")\n" +
-                                   "local f = io.open(" + LuaText(result) + ", 'w') f:write(tostring(r)) f:close()\n" +
+        const std::string source = "local r = Lua_DeleteFile(" + orltest::LuaLiteral(target) + ")\n" +
+                                   "local f = io.open(" + orltest::LuaLiteral(result) + ", 'w') f:write(tostring(r)) f:close()\n" +
                                    "os.exit(7)\n";
         return orltest::WriteFileBytes(script, source) &&
                child.Start(orltest::Quoted(orltest::BinPath(L"lua_script_host.exe")) + L" " + orltest::Quoted(script));

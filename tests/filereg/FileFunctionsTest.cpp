@@ -186,7 +186,7 @@ TEST_F(FileFunctions, OverlongExpandedPathsAreRefused) {
     victim += std::wstring(259 - victim.size(), L'v');
     ASSERT_EQ(victim.size(), 259u);
     ASSERT_TRUE(WriteFileBytes(victim, "keep"));
-    const std::string longPath = LuaText(victim + L"\\tail\\beyond\\the\\limit");
+    const std::string longPath = orltest::LuaLiteral(victim + L"\\tail\\beyond\\the\\limit");
     const std::string calls[] = {
         "Lua_DeleteFileEx(" + longPath + ")",
         "Lua_DeleteFile(" + longPath + ")",
@@ -194,9 +194,9 @@ TEST_F(FileFunctions, OverlongExpandedPathsAreRefused) {
         "Lua_DelFileRecursiveEx(" + longPath + ", function() end)",
         "Lua_DeleteFileAfterReboot(" + longPath + ")",
         "Lua_CreateDirectory(" + longPath + ")",
-        "Lua_CopyFile(" + LuaText(dir / L"none") + ", " + longPath + ")",
-        "Lua_MoveFile(" + longPath + ", " + LuaText(dir / L"moved") + ")",
-        "Lua_RenameFile(" + longPath + ", " + LuaText(dir / L"renamed") + ")",
+        "Lua_CopyFile(" + orltest::LuaLiteral(dir / L"none") + ", " + longPath + ")",
+        "Lua_MoveFile(" + longPath + ", " + orltest::LuaLiteral(dir / L"moved") + ")",
+        "Lua_RenameFile(" + longPath + ", " + orltest::LuaLiteral(dir / L"renamed") + ")",
     };
     for (const std::string& call : calls) {
         lua.ClearTraces();
@@ -279,9 +279,9 @@ TEST_F(FileFunctions, GetTempPathGivesTheLocalAppDataFolder) {
 
 TEST_F(FileFunctions, PathFileExistsDoesNotExpand) {
     ASSERT_TRUE(WriteFileBytes(dir / L"f.txt", "x"));
-    EXPECT_EQ(lua.Call("Lua_PathFileExists(" + LuaText(dir / L"f.txt") + ")"), "true");
-    EXPECT_EQ(lua.Call("Lua_PathFileExists(" + LuaText(dir.Path()) + ")"), "true");
-    EXPECT_EQ(lua.Call("Lua_PathFileExists(" + LuaText(dir / L"none") + ")"), "false");
+    EXPECT_EQ(lua.Call("Lua_PathFileExists(" + orltest::LuaLiteral(dir / L"f.txt") + ")"), "true");
+    EXPECT_EQ(lua.Call("Lua_PathFileExists(" + orltest::LuaLiteral(dir.Path()) + ")"), "true");
+    EXPECT_EQ(lua.Call("Lua_PathFileExists(" + orltest::LuaLiteral(dir / L"none") + ")"), "false");
     EXPECT_EQ(lua.Call("Lua_PathFileExists([[%FILEREG_DIR%\\f.txt]])"), "false");
     EXPECT_EQ(lua.Call("Lua_PathFileExists()"), "false");
 }
@@ -294,7 +294,7 @@ TEST_F(FileFunctions, PathYetAnotherMakeUniqueNameAvoidsExistingFiles) {
     EXPECT_EQ(unique.rfind(dir.Path() + L"\\", 0), 0u) << made;
     EXPECT_FALSE(Exists(unique)) << made;
 
-    EXPECT_EQ(lua.Call("Lua_PathYetAnotherMakeUniqueName(" + LuaText(std::wstring(300, L'n')) + ")"), "s:");
+    EXPECT_EQ(lua.Call("Lua_PathYetAnotherMakeUniqueName(" + orltest::LuaLiteral(std::wstring(300, L'n')) + ")"), "s:");
 }
 
 }  // namespace

@@ -46,13 +46,13 @@ protected:
 };
 
 TEST_F(FileTree, NothingThereGivesTrue) {
-    EXPECT_EQ(lua.Call("Lua_DelFileRecursive(" + LuaText(dir / L"none") + ")"), "true");
-    EXPECT_EQ(lua.Call("Lua_DelFileRecursiveEx(" + LuaText(dir / L"none") + ", function() end)"), "true");
-    EXPECT_EQ(lua.Call("Lua_DelFileRecursiveEx(" + LuaText(dir / L"none") + ")"), "true");
+    EXPECT_EQ(lua.Call("Lua_DelFileRecursive(" + orltest::LuaLiteral(dir / L"none") + ")"), "true");
+    EXPECT_EQ(lua.Call("Lua_DelFileRecursiveEx(" + orltest::LuaLiteral(dir / L"none") + ", function() end)"), "true");
+    EXPECT_EQ(lua.Call("Lua_DelFileRecursiveEx(" + orltest::LuaLiteral(dir / L"none") + ")"), "true");
 }
 
 TEST_F(FileTree, FolderIsRemovedWithItsReadOnlyFilesAndReturnsNoValue) {
-    EXPECT_EQ(lua.Call("Lua_DelFileRecursive(" + LuaText(tree) + ", function() error('never called') end)"), "");
+    EXPECT_EQ(lua.Call("Lua_DelFileRecursive(" + orltest::LuaLiteral(tree) + ", function() error('never called') end)"), "");
     EXPECT_FALSE(Exists(tree));
     const std::wstring traces = lua.Traces();
     EXPECT_NE(traces.find(L"xm Lua_DelFileRecursive\n"), std::wstring::npos) << traces;
@@ -62,10 +62,10 @@ TEST_F(FileTree, FolderIsRemovedWithItsReadOnlyFilesAndReturnsNoValue) {
 }
 
 TEST_F(FileTree, AReadOnlyFileNamedDirectlyIsKept) {
-    EXPECT_EQ(lua.Call("Lua_DelFileRecursive(" + LuaText(tree + L"\\ro.txt") + ")"), "");
+    EXPECT_EQ(lua.Call("Lua_DelFileRecursive(" + orltest::LuaLiteral(tree + L"\\ro.txt") + ")"), "");
     EXPECT_TRUE(Exists(tree + L"\\ro.txt"));
     EXPECT_NE(lua.Traces().find(L"xm Path is file!"), std::wstring::npos);
-    EXPECT_EQ(lua.Call("Lua_DelFileRecursive(" + LuaText(tree + L"\\a.txt") + ")"), "");
+    EXPECT_EQ(lua.Call("Lua_DelFileRecursive(" + orltest::LuaLiteral(tree + L"\\a.txt") + ")"), "");
     EXPECT_FALSE(Exists(tree + L"\\a.txt"));
 }
 
@@ -74,7 +74,7 @@ TEST_F(FileTree, ExReportsEachFileItCannotDeleteAndRemovesTheRest) {
     orl::UniqueHandle held = Lock(locked);
     ASSERT_TRUE(held);
     ASSERT_TRUE(lua.Run("calls = {}"));
-    EXPECT_EQ(lua.Call("Lua_DelFileRecursiveEx(" + LuaText(tree) +
+    EXPECT_EQ(lua.Call("Lua_DelFileRecursiveEx(" + orltest::LuaLiteral(tree) +
                        ", function(path, code) calls[#calls + 1] = path .. '|' .. code; return 0 end)"),
               "");
     EXPECT_EQ(lua.Call("#calls, calls[1]"), "n:1,s:" + orl::WideToUtf8(locked) + "|32");  // sharing violation
@@ -93,21 +93,21 @@ TEST_F(FileTree, ExReportsALockedFileNamedDirectly) {
     orl::UniqueHandle held = Lock(locked);
     ASSERT_TRUE(held);
     ASSERT_TRUE(lua.Run("calls = {}"));
-    EXPECT_EQ(lua.Call("Lua_DelFileRecursiveEx(" + LuaText(locked) +
+    EXPECT_EQ(lua.Call("Lua_DelFileRecursiveEx(" + orltest::LuaLiteral(locked) +
                        ", function(path, code) calls[#calls + 1] = path .. '|' .. code end)"),
               "");
     EXPECT_EQ(lua.Call("#calls, calls[1]"), "n:1,s:" + orl::WideToUtf8(locked) + "|32");
 }
 
 TEST_F(FileTree, ExWithoutCallbackRemovesTheTree) {
-    EXPECT_EQ(lua.Call("Lua_DelFileRecursiveEx(" + LuaText(tree) + ")"), "");
+    EXPECT_EQ(lua.Call("Lua_DelFileRecursiveEx(" + orltest::LuaLiteral(tree) + ")"), "");
     EXPECT_FALSE(Exists(tree));
 }
 
 TEST_F(FileTree, TheCurrentDirectoryLeavesTheTreeBeingRemoved) {
     const std::wstring before = CurrentDirectory();
     ASSERT_TRUE(SetCurrentDirectoryW((tree + L"\\sub\\deeper").c_str()));
-    const std::string result = lua.Call("Lua_DelFileRecursive(" + LuaText(tree) + ")");
+    const std::string result = lua.Call("Lua_DelFileRecursive(" + orltest::LuaLiteral(tree) + ")");
     const std::wstring after = CurrentDirectory();
     SetCurrentDirectoryW(before.c_str());
     EXPECT_EQ(result, "");
@@ -126,7 +126,7 @@ TEST_F(FileTree, LinksToOutsideFoldersAreNotFollowed) {
     // Wine 8 reports success for CreateSymbolicLinkW but makes nothing.
     if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_REPARSE_POINT))
         GTEST_SKIP() << "no folder link was made here";
-    EXPECT_EQ(lua.Call("Lua_DelFileRecursive(" + LuaText(tree) + ")"), "");
+    EXPECT_EQ(lua.Call("Lua_DelFileRecursive(" + orltest::LuaLiteral(tree) + ")"), "");
     EXPECT_EQ(orltest::ReadFileBytes(outside + L"\\precious.txt"), "keep");
     EXPECT_FALSE(Exists(tree));
 }

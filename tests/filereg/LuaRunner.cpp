@@ -2,17 +2,9 @@
 
 #include <cstdio>
 
-#include "log/DebugTrace.h"
 #include "utility/base/StringConv.h"
 
 namespace {
-
-std::vector<std::wstring>& TraceLines() {
-    static std::vector<std::wstring> lines;
-    return lines;
-}
-
-void record(const wchar_t* line) { TraceLines().push_back(line); }
 
 std::string describe(lua_State* L, int index) {
     switch (lua_type(L, index)) {
@@ -29,13 +21,6 @@ std::string describe(lua_State* L, int index) {
 }
 
 }  // namespace
-
-LuaRunner::LuaRunner() {
-    TraceLines().clear();
-    orl::SetDebugTraceSink(&record);
-}
-
-LuaRunner::~LuaRunner() { orl::SetDebugTraceSink(nullptr); }
 
 bool LuaRunner::Run(const std::string& source) {
     return engine_.DoBufferLua(source.data(), source.size(), "filereg-test");
@@ -58,12 +43,6 @@ std::string LuaRunner::Call(const std::string& call) {
     return text;
 }
 
-std::wstring LuaRunner::Traces() const {
-    std::wstring all;
-    for (const std::wstring& line : TraceLines()) all += line + L"\n";
-    return all;
-}
+std::wstring LuaRunner::Traces() const { return traces_.Text(); }
 
-void LuaRunner::ClearTraces() { TraceLines().clear(); }
-
-std::string LuaText(const std::wstring& text) { return "[==[" + orl::WideToUtf8(text) + "]==]"; }
+void LuaRunner::ClearTraces() { traces_.Clear(); }

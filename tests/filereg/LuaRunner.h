@@ -4,12 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/LuaLiteral.h"
+#include "tests/support/TraceRecorder.h"
 #include "utility/orlscriptengine/orlscriptengine.h"
 
 class LuaRunner {
 public:
-    LuaRunner();
-    ~LuaRunner();
+    LuaRunner() = default;
     LuaRunner(const LuaRunner&) = delete;
     LuaRunner& operator=(const LuaRunner&) = delete;
 
@@ -25,8 +26,6 @@ public:
     void ClearTraces();
 
 private:
+    orltest::TraceRecorder traces_;
     ORLScriptEngine engine_;
 };
-
-// A Lua long-bracket literal holding text as UTF-8 (backslashes stay as they are).
-std::string LuaText(const std::wstring& text);

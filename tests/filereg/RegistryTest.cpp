@@ -61,7 +61,7 @@ protected:
     void SetUp() override {
         static int counter = 0;
         sub = L"Software\\OrlFileregTest\\" + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(++counter);
-        luaSub = LuaText(sub);
+        luaSub = orltest::LuaLiteral(sub);
     }
     void TearDown() override {
         RegDeleteTreeW(HKEY_CURRENT_USER, sub.c_str());

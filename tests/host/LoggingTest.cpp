@@ -7,7 +7,8 @@
 #include <string>
 
 #include "log/CQNBaseLog.h"
-#include "tests/host/TraceRecorder.h"
+#include "log/DebugTrace.h"
+#include "tests/support/TraceRecorder.h"
 #include "tests/support/TestEnv.h"
 #include "utility/base/StringConv.h"
 #include "utility/orlscriptengine/orlscriptengine.h"
@@ -29,7 +30,7 @@ std::string todayName(const char* prefix) {
 bool exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 TEST(DebugTrace, LongTextIsCutInsideTheBuffer) {
-    TraceRecorder traces;
+    orltest::TraceRecorder traces;
     const std::wstring longText(5000, L'x');
     orl::XmTrace(L"%ls", longText.c_str());
     orl::XmTrace(L"%ls", std::wstring(1020, L'y').c_str());
@@ -39,7 +40,7 @@ TEST(DebugTrace, LongTextIsCutInsideTheBuffer) {
 }
 
 TEST(DebugTrace, FailureReportIsThreeLinesWithLocationAndError) {
-    TraceRecorder traces;
+    orltest::TraceRecorder traces;
     SetLastError(5);
     XM_REPORT_FAILURE(L"SetEnvironmentVariableW failed!");
     ASSERT_EQ(traces.Lines().size(), 3u);
@@ -66,7 +67,7 @@ TEST(BaseLog, OldLogsOfTheSamePrefixAreDeletedAndOthersKept) {
 }
 
 TEST(BaseLog, TooLongPathSkipsTheFileLog) {
-    TraceRecorder traces;
+    orltest::TraceRecorder traces;
     CQNBaseLog log;
     log.InitLogger("C:\\" + std::string(300, 'a') + ".log");
     EXPECT_FALSE(log.Logger());

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string>
 
-#include "tests/host/TraceRecorder.h"
+#include "tests/support/TraceRecorder.h"
 #include "utility/base/StringConv.h"
 #include "utility/orlscriptengine/ScriptCallback.h"
 #include "utility/orlscriptengine/orlscriptengine.h"
@@ -74,7 +74,7 @@ TEST(ScriptEngine, StateHasAllStandardLibrariesAndOnlyBuiltHostFunctions) {
 
 TEST(ScriptEngine, LoadFailureIsReportedAndNothingRuns) {
     ORLScriptEngine engine;
-    TraceRecorder traces;
+    orltest::TraceRecorder traces;
     EXPECT_FALSE(run(engine, "ran = true; this is not lua", "BROKEN.LUAC"));
     EXPECT_FALSE(engine.GetGlobalBoolean("ran"));
     ASSERT_EQ(traces.Lines().size(), 2u);
@@ -85,7 +85,7 @@ TEST(ScriptEngine, LoadFailureIsReportedAndNothingRuns) {
 
 TEST(ScriptEngine, MissingResourceGivesFalseWithTraceAndFailureReport) {
     ORLScriptEngine engine;
-    TraceRecorder traces;
+    orltest::TraceRecorder traces;
     EXPECT_FALSE(engine.DoResLua(L"LUA", L"NOT_THERE.LUAC"));
     ASSERT_EQ(traces.Lines().size(), 4u) << traces.Text();
     EXPECT_EQ(traces.Lines()[0], L"xm LoadResource failed. Type : LUA ID : NOT_THERE.LUAC\r\n");
@@ -100,7 +100,7 @@ TEST(ScriptEngine, MissingResourceGivesFalseWithTraceAndFailureReport) {
 TEST(ScriptEngine, HooksThatAreMissingOrNotFunctionsAreSkippedSilently) {
     ORLScriptEngine engine;
     ASSERT_TRUE(run(engine, "calls = 0; function ORLSE_OnInstall() calls = calls + 1 end; ORLSE_AfterComplete = 5"));
-    TraceRecorder traces;
+    orltest::TraceRecorder traces;
     engine.CallHook("ORLSE_BeforeInit");
     engine.CallHook("ORLSE_AfterComplete");
     engine.CallHook("ORLSE_OnInstall");
@@ -111,7 +111,7 @@ TEST(ScriptEngine, HooksThatAreMissingOrNotFunctionsAreSkippedSilently) {
 
 TEST(ScriptEngine, LogoutSendsItsTextAsTrace) {
     ORLScriptEngine engine;
-    TraceRecorder traces;
+    orltest::TraceRecorder traces;
     ASSERT_TRUE(run(engine, "Lua_Logout(42) Lua_Logout(nil) Lua_Logout('union_id=13000') Lua_Logout('盘')"));
     ASSERT_EQ(traces.Lines().size(), 4u);
     EXPECT_EQ(traces.Lines()[0], L"xm 42");

@@ -101,7 +101,7 @@ TEST(ExtractArchive, UnsafeEntryNamesRefuseTheArchive) {
         const std::wstring out = sandbox / L"a\\b";
         CreateDirectoryW((sandbox / L"a").c_str(), nullptr);
         CreateDirectoryW(out.c_str(), nullptr);
-        payloadtest::TraceLog traces;
+        orltest::TraceRecorder traces;
         EXPECT_EQ(ExtractBytes(payloadtest::Fixture(c.fixture), out), orl::kExtractUnsafeName);
         const Tree onlyTheEmptyTarget = {{L"a\\", ""}, {L"a\\b\\", ""}};
         EXPECT_EQ(payloadtest::ReadTree(sandbox.Path()), onlyTheEmptyTarget);

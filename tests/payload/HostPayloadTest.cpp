@@ -51,7 +51,7 @@ TEST_F(HostPayload, ExtractResourceWritesTheBytes) {
 }
 
 TEST_F(HostPayload, ExtractResourceFailures) {
-    payloadtest::TraceLog traces;
+    orltest::TraceRecorder traces;
     ASSERT_TRUE(Run(R"(
         a = Lua_ExtractResource("LUA", "NO_SUCH.LUAC", dir .. "\\x")
         b = Lua_ExtractResource("LUA", "GLOBAL_VAR.LUAC", dir .. "\\missing\\x")
@@ -64,7 +64,7 @@ TEST_F(HostPayload, ExtractResourceFailures) {
 }
 
 TEST_F(HostPayload, PayloadExtractsTwiceInOneRun) {
-    payloadtest::TraceLog traces;
+    orltest::TraceRecorder traces;
     ASSERT_TRUE(Run(R"(
         first = Lua_UnCompress7z("App.7z", out, false, nil, function(path, code) return 2 end)
         second = Lua_UnCompress7z("APP.7Z", dir .. "\\again")
@@ -90,7 +90,7 @@ TEST_F(HostPayload, ArchiveFromFile) {
     std::string swapped = payloadtest::ArchiveResource(L"APP.7Z");
     std::swap(swapped[0], swapped[1]);
     ASSERT_TRUE(orltest::WriteFileBytes(temp_ / L"swapped.7z", swapped));
-    payloadtest::TraceLog traces;
+    orltest::TraceRecorder traces;
     ASSERT_TRUE(Run(R"(
         plain = Lua_UnCompress7z(dir .. "\\plain.7z", out, true)
         swapped = Lua_UnCompress7z(dir .. "\\swapped.7z", dir, true)
@@ -106,7 +106,7 @@ TEST_F(HostPayload, ArchiveFromFile) {
 }
 
 TEST_F(HostPayload, UnsafeEntryNameFailsTheCall) {
-    payloadtest::TraceLog traces;
+    orltest::TraceRecorder traces;
     ASSERT_TRUE(Run(R"(
         seen = 0
         ok = Lua_UnCompress7z("EVIL.7Z", out, false, function(path) seen = seen + 1 end)

@@ -2,32 +2,16 @@
 
 #include <windows.h>
 
-#include <mutex>
-
-#include "log/DebugTrace.h"
 #include "tests/support/TestEnv.h"
+#include "utility/base/UniqueResource.h"
 
 namespace payloadtest {
 namespace {
 
-std::mutex& TraceMutex() {
-    static std::mutex m;
-    return m;
-}
-std::wstring& TraceText() {
-    static std::wstring text;
-    return text;
-}
-void RecordTrace(const wchar_t* line) {
-    std::lock_guard<std::mutex> lock(TraceMutex());
-    TraceText() += line;
-    TraceText() += L"\n";
-}
-
 void Walk(const std::wstring& root, const std::wstring& relative, Tree& tree) {
     WIN32_FIND_DATAW data;
-    HANDLE find = FindFirstFileW((root + L"\\" + relative + L"*").c_str(), &data);
-    if (find == INVALID_HANDLE_VALUE) return;
+    orl::UniqueFindHandle find(FindFirstFileW((root + L"\\" + relative + L"*").c_str(), &data));
+    if (!find) return;
     do {
         const std::wstring name = data.cFileName;
         if (name == L"." || name == L"..") continue;
@@ -37,8 +21,7 @@ void Walk(const std::wstring& root, const std::wstring& relative, Tree& tree) {
         } else {
             tree[relative + name] = orltest::ReadFileBytes(root + L"\\" + relative + name);
         }
-    } while (FindNextFileW(find, &data));
-    FindClose(find);
+    } while (FindNextFileW(find.get(), &data));
 }
 
 }  // namespace
@@ -72,21 +55,6 @@ Tree ReadTree(const std::wstring& root) {
 const Tree& SampleTree() {
     static const Tree tree = ReadTree(ORL_PAYLOAD_SAMPLE);
     return tree;
-}
-
-TraceLog::TraceLog() {
-    {
-        std::lock_guard<std::mutex> lock(TraceMutex());
-        TraceText().clear();
-    }
-    orl::SetDebugTraceSink(&RecordTrace);
-}
-
-TraceLog::~TraceLog() { orl::SetDebugTraceSink(nullptr); }
-
-std::wstring TraceLog::Text() const {
-    std::lock_guard<std::mutex> lock(TraceMutex());
-    return TraceText();
 }
 
 }  // namespace payloadtest

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/TraceRecorder.h"
+
 namespace payloadtest {
 
 std::string Fixture(const std::wstring& name);
@@ -19,16 +21,5 @@ using Tree = std::map<std::wstring, std::string>;
 Tree ReadTree(const std::wstring& root);
 // The sample folder that the build packs into APP.7Z.
 const Tree& SampleTree();
-
-// Traces sent by this process while an instance lives.
-class TraceLog {
-public:
-    TraceLog();
-    ~TraceLog();
-    TraceLog(const TraceLog&) = delete;
-    TraceLog& operator=(const TraceLog&) = delete;
-    std::wstring Text() const;
-    bool Contains(const std::wstring& piece) const { return Text().find(piece) != std::wstring::npos; }
-};
 
 }  // namespace payloadtest

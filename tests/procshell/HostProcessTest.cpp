@@ -8,7 +8,6 @@
 #include "tests/procshell/ScriptRunner.h"
 #include "tests/procshell/TestPrograms.h"
 
-using procshell::LuaString;
 using procshell::ScriptRunner;
 using procshell::StartWindowProgram;
 using procshell::UniqueName;
@@ -47,7 +46,7 @@ TEST_F(ProcessTest, TaskKillPostsTheChosenMessageToTheClassWindowFirst) {
         orltest::ChildProcess child;
         const std::wstring cls = start(child, L"report");
         // The target names no process, so only the window step acts.
-        ASSERT_EQ(lua.Run("r = Lua_TaskKill('pskill-nobody.exe', " + LuaString(cls) + c.extraArguments + ")"), "");
+        ASSERT_EQ(lua.Run("r = Lua_TaskKill('pskill-nobody.exe', " + orltest::LuaLiteral(cls) + c.extraArguments + ")"), "");
         EXPECT_TRUE(lua.Bool("r"));
         ASSERT_TRUE(child.Wait(10000));
         EXPECT_EQ(child.ExitCode(), c.exitCode);
@@ -74,7 +73,7 @@ TEST_F(ProcessTest, TaskKillEndsTheTargetByIdOrName) {
     const std::wstring politeName = start(polite, L"honour");
     start(byText, L"honour");
     ASSERT_EQ(lua.Run("a = Lua_TaskKill(" + luaNumber(stubborn.Id()) + ", nil)\n" +  //
-                      "b = Lua_TaskKill(" + LuaString(politeName + L".EXE") + ", nil)\n" +
+                      "b = Lua_TaskKill(" + orltest::LuaLiteral(politeName + L".EXE") + ", nil)\n" +
                       "c = Lua_TaskKill('" + luaNumber(byText.Id()) + "', nil)\n" +
                       "d = Lua_TaskKill('pskill-nobody.exe', nil)"),
               "");
@@ -95,7 +94,7 @@ TEST_F(ProcessTest, KillAllTaskByNameEndsOneProcessPerCall) {
     orltest::ChildProcess first, second;
     start(first, L"honour", name);
     ASSERT_TRUE(StartWindowProgram(second, folder, name + L".exe", name + L"-2", L"honour"));
-    const std::string call = "Lua_KillAllTaskByName(" + LuaString(name + L".exe") + ")";
+    const std::string call = "Lua_KillAllTaskByName(" + orltest::LuaLiteral(name + L".exe") + ")";
     ASSERT_EQ(lua.Run("a = " + call), "");
     EXPECT_TRUE(lua.Bool("a"));
     // The call returns once the process it chose has ended.
@@ -115,7 +114,7 @@ TEST_F(ProcessTest, GetProcessIdListsEveryProcessOfTheNameOrMinusOne) {
     orltest::ChildProcess first, second;
     start(first, L"honour", name);
     ASSERT_TRUE(StartWindowProgram(second, folder, name + L".exe", name + L"-2", L"honour"));
-    ASSERT_EQ(lua.Run("ids = {Lua_GetProcessId('ignored', " + LuaString(name + L".exe") + ")}\n" +
+    ASSERT_EQ(lua.Run("ids = {Lua_GetProcessId('ignored', " + orltest::LuaLiteral(name + L".exe") + ")}\n" +
                       "none = {Lua_GetProcessId('pskill-nobody.exe')}"),
               "");
     std::vector<std::wstring> ids = lua.List("ids");

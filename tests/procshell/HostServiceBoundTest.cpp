@@ -12,7 +12,7 @@ TEST(ScmBound, AServiceThatNeverStopsEndsTheWaitWithFalse) {
     procshell::TestService service(L"stuck");
     ASSERT_TRUE(service.Installed());
     procshell::ScriptRunner lua;
-    const std::string name = procshell::LuaString(service.Name());
+    const std::string name = orltest::LuaLiteral(service.Name());
     ASSERT_EQ(lua.Run("started = Lua_SCM(" + name + ", 'start')"), "");
     ASSERT_TRUE(lua.Bool("started"));
     lua.ClearTraces();

@@ -7,14 +7,13 @@
 #include "tests/procshell/ServiceFixture.h"
 #include "tests/procshell/TestPrograms.h"
 
-using procshell::LuaString;
 using procshell::ScriptRunner;
 using procshell::TestService;
 
 namespace {
 
 std::string scm(const std::wstring& name, const char* action) {
-    return "Lua_SCM(" + LuaString(name) + ", '" + action + "')";
+    return "Lua_SCM(" + orltest::LuaLiteral(name) + ", '" + action + "')";
 }
 
 TEST(Scm, StartsAndStopsAnInstalledServiceOnce) {

@@ -14,7 +14,6 @@
 #include "utility/base/StringConv.h"
 #include "utility/base/UniqueResource.h"
 
-using procshell::LuaString;
 using procshell::ScriptRunner;
 
 namespace {
@@ -108,8 +107,8 @@ TEST_F(ShellTest, CreateShortcutWritesALinkThatReadsBack) {
     for (const ShortcutCase& c : cases) {
         SCOPED_TRACE(c.extraArguments);
         const std::wstring name = L"sub\\快捷方式 " + std::to_wstring(++n) + L".lnk";
-        ASSERT_EQ(lua.Run("r = Lua_CreateShortcut(" + LuaString(L"%PROCSHELL_T%\\app dir\\app.exe") + ", " +
-                          LuaString(L"%PROCSHELL_T%\\" + name) + c.extraArguments + ")"),
+        ASSERT_EQ(lua.Run("r = Lua_CreateShortcut(" + orltest::LuaLiteral(L"%PROCSHELL_T%\\app dir\\app.exe") + ", " +
+                          orltest::LuaLiteral(L"%PROCSHELL_T%\\" + name) + c.extraArguments + ")"),
                   "");
         EXPECT_TRUE(lua.Bool("r"));
         LinkFields fields;
@@ -125,7 +124,7 @@ TEST_F(ShellTest, CreateShortcutWritesALinkThatReadsBack) {
 
 TEST_F(ShellTest, CreateShortcutOfAUrlWritesAnInternetShortcutWithTheUrlUnexpanded) {
     const std::wstring url = L"https://example.com/download?x=%PROCSHELL_T%";
-    ASSERT_EQ(lua.Run("r = Lua_CreateShortcut(" + LuaString(url) + ", '%PROCSHELL_T%\\\\new\\\\site.url')"), "");
+    ASSERT_EQ(lua.Run("r = Lua_CreateShortcut(" + orltest::LuaLiteral(url) + ", '%PROCSHELL_T%\\\\new\\\\site.url')"), "");
     EXPECT_TRUE(lua.Bool("r"));
     EXPECT_EQ(readUrl(folder / L"new\\site.url"), url);
 }
@@ -133,7 +132,7 @@ TEST_F(ShellTest, CreateShortcutOfAUrlWritesAnInternetShortcutWithTheUrlUnexpand
 TEST_F(ShellTest, CreateShortcutFailuresLeaveNoFile) {
     // A link whose expansion does not fit 260 units is refused, not saved cut short.
     const std::wstring longLink = L"%PROCSHELL_T%\\" + std::wstring(250, L'x') + L".lnk";
-    ASSERT_EQ(lua.Run("r = Lua_CreateShortcut(" + LuaString(target) + ", " + LuaString(longLink) + ")"), "");
+    ASSERT_EQ(lua.Run("r = Lua_CreateShortcut(" + orltest::LuaLiteral(target) + ", " + orltest::LuaLiteral(longLink) + ")"), "");
     EXPECT_FALSE(lua.Bool("r"));
     WIN32_FIND_DATAW found;
     orl::UniqueFindHandle any(FindFirstFileW((folder / L"xxxx*").c_str(), &found));
@@ -143,7 +142,7 @@ TEST_F(ShellTest, CreateShortcutFailuresLeaveNoFile) {
     const std::wstring blocked = folder / L"blocker";
     ASSERT_TRUE(orltest::WriteFileBytes(blocked, "file, not folder"));
     lua.ClearTraces();
-    ASSERT_EQ(lua.Run("r = Lua_CreateShortcut(" + LuaString(target) + ", " + LuaString(blocked + L"\\x.lnk") + ")"), "");
+    ASSERT_EQ(lua.Run("r = Lua_CreateShortcut(" + orltest::LuaLiteral(target) + ", " + orltest::LuaLiteral(blocked + L"\\x.lnk") + ")"), "");
     EXPECT_FALSE(lua.Bool("r"));
     EXPECT_NE(lua.TraceText().find(L"xm Save " + blocked + L"\\x.lnk failed!\r\n"), std::wstring::npos)
         << testing::PrintToString(lua.TraceText());
@@ -151,7 +150,7 @@ TEST_F(ShellTest, CreateShortcutFailuresLeaveNoFile) {
 }
 
 TEST_F(ShellTest, ExecOfAMissingFileUnpinsNothingAndOtherwiseFails) {
-    const std::string missing = LuaString(L"%PROCSHELL_T%\\missing.lnk");
+    const std::string missing = orltest::LuaLiteral(L"%PROCSHELL_T%\\missing.lnk");
     ASSERT_EQ(lua.Run("a = Lua_Exec(" + missing + ", 'taskbarunpin'); b = Lua_Exec(" + missing +
                       ", 'startunpin')"),
               "");
@@ -203,7 +202,7 @@ protected:
     }
     // Parameters for the marker program: where to write, how long to sleep first.
     std::string parameters(const std::wstring& marker, int sleepMs) {
-        return LuaString(orltest::Quoted(marker) + L" " + std::to_wstring(sleepMs) + L" --install");
+        return orltest::LuaLiteral(orltest::Quoted(marker) + L" " + std::to_wstring(sleepMs) + L" --install");
     }
 
     std::wstring program;
@@ -236,7 +235,7 @@ TEST_F(ExecTest, ExecWithAVerbStartsTheProgramShownWithoutWaiting) {
 
 TEST_F(ExecTest, ShellExecStartsHiddenWithoutWaitingAndFailsForMissingPrograms) {
     const std::wstring marker = folder / L"hidden.txt";
-    ASSERT_EQ(lua.Run("r = Lua_ShellExec(" + LuaString(program) + ", " + parameters(marker, 1500) + ")"), "");
+    ASSERT_EQ(lua.Run("r = Lua_ShellExec(" + orltest::LuaLiteral(program) + ", " + parameters(marker, 1500) + ")"), "");
     EXPECT_TRUE(lua.Bool("r"));
     EXPECT_FALSE(PathFileExistsW(marker.c_str()));
     Marker m = parseMarker(procshell::WaitForFile(marker));
@@ -245,14 +244,14 @@ TEST_F(ExecTest, ShellExecStartsHiddenWithoutWaitingAndFailsForMissingPrograms) 
 
     // The shell reports a missing program in its own error box before answering.
     orltest::DialogAnswerer answerer(GetCurrentProcessId());
-    ASSERT_EQ(lua.Run("missing = Lua_ShellExec(" + LuaString(folder / L"no such program.exe") + ", '')"), "");
+    ASSERT_EQ(lua.Run("missing = Lua_ShellExec(" + orltest::LuaLiteral(folder / L"no such program.exe") + ", '')"), "");
     EXPECT_FALSE(lua.Bool("missing"));
 }
 
 TEST_F(ExecTest, DesktopLevelStartsGoThroughExplorer) {
     // The launch goes to explorer.exe, which answers for the program; Wine's explorer
     // opens no program this way, so only the launcher's answer is checked here.
-    ASSERT_EQ(lua.Run("a = Lua_ExplorerExec(" + LuaString(program) + ", '')\n"
+    ASSERT_EQ(lua.Run("a = Lua_ExplorerExec(" + orltest::LuaLiteral(program) + ", '')\n"
                       "b = Lua_Exec('%PROCSHELL_T%\\\\bin dir\\\\marker.exe', 'open', '', false, true)"),
               "");
     EXPECT_TRUE(lua.Bool("a"));

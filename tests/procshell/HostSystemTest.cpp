@@ -11,7 +11,6 @@
 #include "tests/support/TestEnv.h"
 #include "utility/base/StringConv.h"
 
-using procshell::LuaString;
 using procshell::ScriptRunner;
 
 namespace {
@@ -80,7 +79,7 @@ TEST(SystemQueries, GetCommandLineArgvSplitsTheCommandLineByTheSystemRules) {
     const std::wstring out = folder / L"argv.txt";
     ASSERT_TRUE(orltest::WriteFileBytes(
         script, "local t = Lua_GetCommandLineArgv()\n"
-                "local f = io.open(" + procshell::LuaString(out) + ", 'wb')\n"
+                "local f = io.open(" + orltest::LuaLiteral(out) + ", 'wb')\n"
                 "f:write(#t, '\\n', table.concat(t, '\\n'))\n"
                 "f:close()\n"));
     const std::wstring host = orltest::BinPath(L"lua_script_host.exe");

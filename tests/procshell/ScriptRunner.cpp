@@ -1,30 +1,8 @@
 #include "tests/procshell/ScriptRunner.h"
 
-#include <cstdio>
-#include <mutex>
-
-#include "log/DebugTrace.h"
 #include "utility/base/StringConv.h"
 
 namespace procshell {
-namespace {
-
-std::mutex g_lock;
-std::vector<std::wstring> g_traces;
-
-void record(const wchar_t* line) {
-    std::lock_guard<std::mutex> guard(g_lock);
-    g_traces.emplace_back(line);
-}
-
-}  // namespace
-
-ScriptRunner::ScriptRunner() {
-    ClearTraces();
-    orl::SetDebugTraceSink(&record);
-}
-
-ScriptRunner::~ScriptRunner() { orl::SetDebugTraceSink(nullptr); }
 
 std::string ScriptRunner::Run(const std::string& source) {
     const std::string wrapped = "local ok, err = pcall(function()\n" + source +
@@ -83,30 +61,10 @@ std::vector<std::wstring> ScriptRunner::List(const char* global) {
     return items;
 }
 
-std::vector<std::wstring> ScriptRunner::Traces() const {
-    std::lock_guard<std::mutex> guard(g_lock);
-    return g_traces;
-}
+std::vector<std::wstring> ScriptRunner::Traces() const { return traces_.Lines(); }
 
-std::wstring ScriptRunner::TraceText() const {
-    std::wstring all;
-    for (const auto& line : Traces()) all += line + L"\n";
-    return all;
-}
+std::wstring ScriptRunner::TraceText() const { return traces_.Text(); }
 
-void ScriptRunner::ClearTraces() {
-    std::lock_guard<std::mutex> guard(g_lock);
-    g_traces.clear();
-}
-
-std::string LuaString(const std::wstring& text) {
-    std::string literal = "\"";
-    char escape[8];
-    for (unsigned char c : orl::WideToUtf8(text)) {
-        std::snprintf(escape, sizeof escape, "\\%03u", c);
-        literal += escape;
-    }
-    return literal + "\"";
-}
+void ScriptRunner::ClearTraces() { traces_.Clear(); }
 
 }  // namespace procshell

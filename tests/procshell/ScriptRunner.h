@@ -5,14 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/LuaLiteral.h"
+#include "tests/support/TraceRecorder.h"
 #include "utility/orlscriptengine/orlscriptengine.h"
 
 namespace procshell {
 
 class ScriptRunner {
 public:
-    ScriptRunner();
-    ~ScriptRunner();
+    ScriptRunner() = default;
     ScriptRunner(const ScriptRunner&) = delete;
     ScriptRunner& operator=(const ScriptRunner&) = delete;
 
@@ -32,10 +33,8 @@ public:
     void ClearTraces();
 
 private:
+    orltest::TraceRecorder traces_;
     ORLScriptEngine engine_;
 };
-
-// A Lua string literal holding a UTF-16 text (UTF-8, every byte escaped).
-std::string LuaString(const std::wstring& text);
 
 }  // namespace procshell
