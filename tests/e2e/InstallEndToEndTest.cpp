@@ -319,12 +319,26 @@ TEST_F(InstallTest, PayloadFileInUseIsMovedAsideAndScheduledForDeletion) {
 
 TEST_F(InstallTest, UninstallerRemovesWhatTheInstallationCreated) {
     ASSERT_EQ(Install(L"orlinstaller.exe", L"/s /path:" + folder_), 0u);
+    // The uninstall report and the user's reasons both reach the collector.
+    LoopbackCollector collector(200, 2);
+    const std::wstring base = orl::Utf8ToWide(collector.Url(""));
+    ScopedEnv redirect(L"KQSTAT_COLLECTOR", base.c_str());
     ChildProcess uninstaller;
-    ASSERT_TRUE(uninstaller.Start(Quoted(folder_ + L"\\Uninstall.exe") + L" /S /clear"));
+    ASSERT_TRUE(uninstaller.Start(Quoted(folder_ + L"\\Uninstall.exe") +
+                                  LR"( /S /clear /reason=1,3 "/suggest=too \"slow\" \ now" "/contact=a b")"));
     DialogAnswerer answerer(uninstaller.Id());
     ASSERT_TRUE(uninstaller.Wait(180000));
     EXPECT_EQ(uninstaller.ExitCode(), 0u);
     EXPECT_TRUE(answerer.Seen().empty());
+
+    // White space goes; quotes and backslashes are escaped, so the body stays valid JSON.
+    const std::vector<std::string> requests = collector.Requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_NE(requests[0].find("POST /api/UnInstallStat "), std::string::npos) << requests[0];
+    EXPECT_NE(requests[1].find("POST /api/v1/feedback/add "), std::string::npos) << requests[1];
+    const std::string body = R"({"come_from":32772, "content_ids":"1,3", "uninstsuggest":"too\"slow\"\\now","contact":"ab"})";
+    ASSERT_GE(requests[1].size(), body.size());
+    EXPECT_EQ(requests[1].substr(requests[1].size() - body.size()), body) << requests[1];
 
     EXPECT_FALSE(e2e::KeyExists(HKEY_LOCAL_MACHINE, kProductKey));
     EXPECT_FALSE(e2e::KeyExists(HKEY_CURRENT_USER, kProductKey));

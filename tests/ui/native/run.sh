@@ -12,6 +12,10 @@ work=${2:-/tmp/orl-ui-fuzz}
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../../.." && pwd)
 mkdir -p "$work"
+# Only this script needs clang's fuzzer runtime; the test command does not install it.
+if ! command -v clang++ >/dev/null || ! dpkg-query -W libclang-rt-14-dev >/dev/null 2>&1; then
+  apt-get install -y -qq --no-install-recommends clang libclang-rt-14-dev zlib1g-dev >/dev/null
+fi
 CXX=${CXX:-clang++}
 core=(CMarkup CMarkupNode TextDecode ValueSyntax CAttributeList CStdStringPtrMap CZipCrypto CZipReader DpiScaler ImageDrawParams)
 srcs=()
