@@ -81,7 +81,7 @@ TEST(BridgeErrors, ScriptErrorsEndInTheReportBox) {
         ASSERT_TRUE(child.Wait(30000));
         EXPECT_EQ(child.ExitCode(), 0u);
         const SeenDialog box = answerer.Seen().front();
-        EXPECT_EQ(box.caption, L":-( 杯具，脚本执行时发生错误");
+        EXPECT_EQ(box.caption, kScriptErrorCaption);
         // The message, after the script position luaL_error puts in front of it.
         const std::wstring head = orl::Utf8ToWide(std::string(messages[i]) + "\n      <call stack>\n-> | ");
         const size_t at = box.text.find(head);

@@ -75,33 +75,18 @@ TEST_F(DeleteFilePrompt, AbortEndsTheProcessWithExitCodeZero) {
     EXPECT_EQ(answerer.Seen().size(), 1u);
 }
 
-BOOL CALLBACK FindBox(HWND window, LPARAM param) {
-    auto* search = reinterpret_cast<std::pair<DWORD, HWND>*>(param);
-    DWORD pid = 0;
-    GetWindowThreadProcessId(window, &pid);
-    wchar_t cls[16] = {};
-    GetClassNameW(window, cls, 16);
-    if (pid != search->first || wcscmp(cls, L"#32770") != 0 || !IsWindowVisible(window)) return TRUE;
-    search->second = window;
-    return FALSE;
-}
-
 // Retry after the file was let go deletes it: the question is asked once.
 TEST_F(DeleteFilePrompt, RetryAfterTheFileWasReleasedDeletesIt) {
     ChildProcess child;
     ASSERT_TRUE(Start(child));
-    std::pair<DWORD, HWND> box{child.Id(), nullptr};
-    for (int i = 0; i < 600 && !box.second && child.Running(); ++i) {
-        Sleep(50);
-        EnumWindows(FindBox, reinterpret_cast<LPARAM>(&box));
-    }
-    ASSERT_TRUE(box.second) << "no question was asked";
+    const HWND box = orltest::WaitForProcessWindow(child, L"#32770", 30000);
+    ASSERT_TRUE(box) << "no question was asked";
     Sleep(100);
-    for (int button : {IDABORT, IDRETRY, IDIGNORE}) EXPECT_TRUE(GetDlgItem(box.second, button)) << button;
+    for (int button : {IDABORT, IDRETRY, IDIGNORE}) EXPECT_TRUE(GetDlgItem(box, button)) << button;
     lock.reset();
-    PostMessageW(box.second, WM_COMMAND, MAKEWPARAM(IDRETRY, BN_CLICKED), 0);
+    PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDRETRY, BN_CLICKED), 0);
     // Only a box that comes after this one counts as unexpected.
-    for (int i = 0; i < 200 && IsWindow(box.second) && IsWindowVisible(box.second); ++i) Sleep(50);
+    for (int i = 0; i < 200 && IsWindow(box) && IsWindowVisible(box); ++i) Sleep(50);
     orltest::DialogAnswerer unexpected(child.Id());
     ASSERT_TRUE(child.Wait(60000));
     EXPECT_EQ(child.ExitCode(), 7u);

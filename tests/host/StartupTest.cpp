@@ -231,7 +231,7 @@ TEST_F(StartupTest, ScriptErrorShowsTheReportAndEndsWithExitCodeZero) {
         EXPECT_EQ(child.ExitCode(), 0u);
 
         const SeenDialog box = answerer.Seen().front();
-        EXPECT_EQ(box.caption, L":-( 杯具，脚本执行时发生错误");
+        EXPECT_EQ(box.caption, kScriptErrorCaption);
         const std::wstring head = orl::Utf8ToWide(std::string(c.message) + "\n      <call stack>\n-> | ");
         EXPECT_EQ(box.text.substr(0, head.size()), head) << orl::WideToUtf8(box.text);
         EXPECT_NE(box.text.find(L"\n--  | "), std::wstring::npos);

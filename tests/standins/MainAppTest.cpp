@@ -12,39 +12,11 @@
 
 namespace {
 
-struct Search {
-    DWORD pid;
-    HWND found;
-};
-
-BOOL CALLBACK findOwnWindow(HWND window, LPARAM param) {
-    auto* search = reinterpret_cast<Search*>(param);
-    wchar_t className[64] = {};
-    DWORD pid = 0;
-    GetWindowThreadProcessId(window, &pid);
-    if (pid == search->pid && GetClassNameW(window, className, 64) && wcscmp(className, L"PelmoCleanWnd") == 0) {
-        search->found = window;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-// The top-level "PelmoCleanWnd" window of the process, waiting up to 20 s for it.
-HWND waitForWindow(DWORD pid) {
-    for (int i = 0; i < 200; ++i) {
-        Search search{pid, nullptr};
-        EnumWindows(findOwnWindow, reinterpret_cast<LPARAM>(&search));
-        if (search.found) return search.found;
-        Sleep(100);
-    }
-    return nullptr;
-}
-
 // Starts the program, checks its window and the journal line, closes it again.
 void runAndClose(const std::wstring& program, const std::wstring& args, const std::wstring& journal) {
     orltest::ChildProcess app;
     ASSERT_TRUE(app.Start(orltest::Quoted(program) + (args.empty() ? L"" : L" " + args)));
-    HWND window = waitForWindow(app.Id());
+    HWND window = orltest::WaitForProcessWindow(app, L"PelmoCleanWnd");
     ASSERT_NE(window, nullptr);
     EXPECT_NE(FindWindowW(L"PelmoCleanWnd", nullptr), nullptr);
 

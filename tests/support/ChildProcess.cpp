@@ -53,4 +53,41 @@ bool ChildProcess::Running() const { return process_ && WaitForSingleObject(proc
 
 std::wstring Quoted(const std::wstring& path) { return L"\"" + path + L"\""; }
 
+namespace {
+
+struct WindowSearch {
+    DWORD pid;
+    const wchar_t* className;
+    HWND found;
+};
+
+BOOL CALLBACK matchWindow(HWND window, LPARAM param) {
+    auto* search = reinterpret_cast<WindowSearch*>(param);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(window, &pid);
+    wchar_t cls[64] = {};
+    if (pid != search->pid || !GetClassNameW(window, cls, 64) || wcscmp(cls, search->className) != 0 ||
+        !IsWindowVisible(window))
+        return TRUE;
+    search->found = window;
+    return FALSE;
+}
+
+}  // namespace
+
+HWND FindProcessWindow(DWORD pid, const wchar_t* className) {
+    WindowSearch search{pid, className, nullptr};
+    EnumWindows(matchWindow, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+HWND WaitForProcessWindow(const ChildProcess& child, const wchar_t* className, DWORD timeoutMs) {
+    const DWORD start = GetTickCount();
+    do {
+        if (HWND window = FindProcessWindow(child.Id(), className)) return window;
+        Sleep(50);
+    } while (child.Running() && GetTickCount() - start < timeoutMs);
+    return FindProcessWindow(child.Id(), className);
+}
+
 }  // namespace orltest

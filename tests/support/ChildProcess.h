@@ -34,4 +34,9 @@ private:
 // Quotes a path for a command line.
 std::wstring Quoted(const std::wstring& path);
 
+// A visible top-level window of class className that process pid owns, or null.
+HWND FindProcessWindow(DWORD pid, const wchar_t* className);
+// Waits up to timeoutMs for such a window of child while the child runs; null when none came.
+HWND WaitForProcessWindow(const ChildProcess& child, const wchar_t* className, DWORD timeoutMs = 20000);
+
 }  // namespace orltest

@@ -1,26 +1,10 @@
 #include "tests/support/DialogAnswerer.h"
 
+#include "tests/support/ChildProcess.h"
+
 namespace orltest {
 
 namespace {
-
-struct Search {
-    DWORD pid;
-    HWND found;
-};
-
-BOOL CALLBACK findDialog(HWND window, LPARAM param) {
-    auto* search = reinterpret_cast<Search*>(param);
-    DWORD pid = 0;
-    GetWindowThreadProcessId(window, &pid);
-    wchar_t cls[64] = {};
-    GetClassNameW(window, cls, 64);
-    if (pid == search->pid && wcscmp(cls, L"#32770") == 0 && IsWindowVisible(window)) {
-        search->found = window;
-        return FALSE;
-    }
-    return TRUE;
-}
 
 std::wstring windowText(HWND window) {
     wchar_t buffer[4096] = {};
@@ -58,28 +42,27 @@ DialogAnswerer::~DialogAnswerer() {
 }
 
 bool DialogAnswerer::answerOne() {
-    Search search{pid_, nullptr};
-    EnumWindows(findDialog, reinterpret_cast<LPARAM>(&search));
-    if (!search.found) return false;
+    HWND dialog = FindProcessWindow(pid_, L"#32770");
+    if (!dialog) return false;
     Sleep(100);  // let the box finish drawing its controls
-    SeenDialog seen = ReadDialog(search.found);
+    SeenDialog seen = ReadDialog(dialog);
     size_t index;
     {
         std::lock_guard<std::mutex> guard(lock_);
         index = seen_.size();
     }
-    int button = index < answers_.size() ? answers_[index] : (GetDlgItem(search.found, IDOK) ? IDOK : IDCANCEL);
+    int button = index < answers_.size() ? answers_[index] : (GetDlgItem(dialog, IDOK) ? IDOK : IDCANCEL);
     seen.pressed = button;
     {
         std::lock_guard<std::mutex> guard(lock_);
         seen_.push_back(seen);
     }
-    if (HWND control = GetDlgItem(search.found, button))
-        PostMessageW(search.found, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), reinterpret_cast<LPARAM>(control));
+    if (HWND control = GetDlgItem(dialog, button))
+        PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), reinterpret_cast<LPARAM>(control));
     else
-        PostMessageW(search.found, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), 0);
+        PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), 0);
     // Wait for this dialog to go before looking for the next one.
-    for (int i = 0; i < 100 && IsWindow(search.found) && IsWindowVisible(search.found); ++i) Sleep(50);
+    for (int i = 0; i < 100 && IsWindow(dialog) && IsWindowVisible(dialog); ++i) Sleep(50);
     return true;
 }
 

@@ -42,4 +42,7 @@ private:
 // Reads a message box's text and caption.
 SeenDialog ReadDialog(HWND dialog);
 
+// The caption of the script engine's fatal error report.
+inline const wchar_t kScriptErrorCaption[] = L":-( 杯具，脚本执行时发生错误";
+
 }  // namespace orltest
