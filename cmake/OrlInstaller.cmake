@@ -59,6 +59,9 @@ function(orl_add_installer target)
     OBJECT_DEPENDS "${config};${install};${uninstall};${ORL_RC_ICON};${payload_dep}")
 
   add_executable(${target} WIN32 ${CMAKE_SOURCE_DIR}/orlinstaller/main.cpp ${gen}/installer.rc)
-  target_link_libraries(${target} PRIVATE orl_installer_core)
-  target_link_options(${target} PRIVATE -municode -s)
+  target_link_libraries(${target} PRIVATE orl_installer_core orl_stat orl_curl)
+  # libcurl's process-wide set-up is part of every installer (the windowed start calls it),
+  # so its size counts from the start. i686 C symbols carry a leading underscore.
+  target_link_options(${target} PRIVATE -municode -s
+    -Wl,--undefined=_curl_global_init -Wl,--undefined=_curl_global_cleanup)
 endfunction()
