@@ -23,6 +23,17 @@ const wchar_t kWithVersion[] = L"stat_module_driver.exe";   // product version 1
 const wchar_t kWithoutVersion[] = L"stat_module_driver_nover.exe";
 const wchar_t kHost[] = L"dispatch.pelmoclean.example";
 
+// What Init hands the library, in order: application id 201, the driver's version and host.
+std::vector<std::string> InitCalls(DWORD channel) {
+    return {"stat_appid(201)", "stat_unionid(" + std::to_string(channel) + ")", "stat_version_ex(1,0,12,48)",
+            "stat_dispatch_addr(\"dispatch.pelmoclean.example\",8700)", "stat_init() -> 1"};
+}
+
+std::vector<std::string> Concat(std::vector<std::string> head, const std::vector<std::string>& tail) {
+    head.insert(head.end(), tail.begin(), tail.end());
+    return head;
+}
+
 struct JournalLine {
     std::string call;  // the line without its thread
     DWORD thread = 0;
@@ -108,18 +119,8 @@ TEST_F(StatModule, WholeModuleCallsTheLibraryInOrderOnTheRightThreads) {
     ASSERT_EQ(run.exitCode, 0u);
     EXPECT_EQ(run.out.at("init"), "1");
     EXPECT_EQ(run.out.at("reports_done"), "1");
-    const std::vector<std::string> expected = {
-        "stat_appid(201)",
-        "stat_unionid(13007)",
-        "stat_version_ex(1,0,12,48)",
-        "stat_dispatch_addr(\"dispatch.pelmoclean.example\",8700)",
-        "stat_init() -> 1",
-        "stat_mutilaction([25104],1,0)",
-        "stat_mutilaction([25106],1,0)",
-        "stat_offline()",
-        "stat_close(200)",
-    };
-    ASSERT_EQ(run.Calls(), expected);
+    ASSERT_EQ(run.Calls(), Concat(InitCalls(13007), {"stat_mutilaction([25104],1,0)", "stat_mutilaction([25106],1,0)",
+                                                     "stat_offline()", "stat_close(200)"}));
 
     const DWORD worker = std::stoul(run.out.at("worker"));
     EXPECT_NE(worker, run.mainThread);
@@ -196,16 +197,7 @@ TEST_F(StatModule, UninitDropsAQueuedReport) {
     const DriverRun run = Run(L"drop");
     ASSERT_EQ(run.exitCode, 0u);
     EXPECT_EQ(run.out.at("busy_task_stopped"), "1");
-    const std::vector<std::string> expected = {
-        "stat_appid(201)",
-        "stat_unionid(4003)",
-        "stat_version_ex(1,0,12,48)",
-        "stat_dispatch_addr(\"dispatch.pelmoclean.example\",8700)",
-        "stat_init() -> 1",
-        "stat_offline()",
-        "stat_close(200)",
-    };
-    EXPECT_EQ(run.Calls(), expected);
+    EXPECT_EQ(run.Calls(), Concat(InitCalls(4003), {"stat_offline()", "stat_close(200)"}));
 }
 
 // Without the library beside the executable nothing is called, reports still run (and do
