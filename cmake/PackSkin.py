@@ -7,10 +7,11 @@ Every file of the folder goes into the archive under its relative name ('/' sepa
 deflated), except the folder's README and the vector sources in Background/: each
 Background/<name>.svg is rendered with rsvg-convert to Image/<name>.png at 100 % and to
 Image/<name>@125.png, @150, @175 and @200 at those scales, the variants the UI engine
-picks for the monitor's DPI. Entries are sorted and dated 1980-01-01 so that the same
+picks for the monitor's DPI. Fonts named by a background's text must be installed. Entries are sorted and dated 1980-01-01 so that the same
 folder always gives the same archive.
 """
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -23,6 +24,18 @@ FIXED_DATE = (1980, 1, 1, 0, 0, 0)
 
 def fail(message):
     sys.exit("PackSkin: " + message)
+
+
+def check_fonts(svg_path):
+    """Refuses a background whose text font is not installed: rsvg-convert would quietly
+    draw it in a fallback face."""
+    with open(svg_path, encoding="utf-8") as f:
+        families = set(re.findall(r'font-family="([^"]+)"', f.read()))
+    for family in sorted(families):
+        first = family.split(",")[0].strip().strip("'")
+        found = subprocess.run(["fc-match", "-f", "%{family}", first], capture_output=True, text=True)
+        if found.returncode != 0 or first not in found.stdout.split(","):
+            fail(f"{os.path.basename(svg_path)} draws text in {first!r}, which is not installed")
 
 
 def render_backgrounds(source_dir, work):
@@ -41,6 +54,7 @@ def render_backgrounds(source_dir, work):
         # would make the variants unreachable.
         if "." in stem or "@" in stem:
             fail(f"background name {entry!r} must not contain '.' or '@'")
+        check_fonts(os.path.join(source_dir, entry))
         for scale in SCALES:
             name = f"Image/{stem}.png" if scale == 100 else f"Image/{stem}@{scale}.png"
             path = os.path.join(work, name.replace("/", "_"))

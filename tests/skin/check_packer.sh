@@ -34,4 +34,7 @@ refused broken "rendering Bk.svg at 100 % failed" "$broken"
 
 clash="$work/clash"; cp -r "$good" "$clash"; mkdir -p "$clash/Image"; echo x > "$clash/Image/Bk@150.png"
 refused clash "exists both as a file and as a rendered background" "$clash"
+nofont="$work/nofont"; cp -r "$good" "$nofont"
+echo '<svg xmlns="http://www.w3.org/2000/svg" width="8" height="4"><text font-family="No Such Face Orl">x</text></svg>' > "$nofont/Background/Bk.svg"
+refused nofont "which is not installed" "$nofont"
 echo "packer refusals ok"
