@@ -16,12 +16,21 @@
 #include "ui/core/ImageDrawParams.h"
 #include "ui/engine/CShadowUI.h"
 #include "ui/engine/FontInfo.h"
+#include "ui/engine/IMessageFilterUI.h"
+#include "ui/engine/INotifyUI.h"
 #include "ui/engine/ImageInfo.h"
+#include "ui/engine/NotifyMessage.h"
+#include "ui/engine/UiEvent.h"
 
 namespace SkinUI {
 
 class CControlUI;
 class CZipReader;
+
+// The manager's own asynchronous message: delayed cleanup and queued notifications.
+constexpr UINT WM_APP_ASYNC_NOTIFY = WM_APP + 1;
+// Posted after a DPI change: wParam old scale, lParam new scale (percent).
+constexpr UINT WM_USER_DPICHANGED = WM_USER + 2;
 
 class CPaintManagerUI {
 public:
@@ -46,12 +55,12 @@ public:
         int textRenderingHint = 0;
         bool textRenderDouble = false;
         int tooltipHoverTime = 400;
-        DWORD tooltipBkColor = 0;
+        DWORD tooltipBkColor = 0x00FFFFFE;
         DWORD tooltipTextColor = 0;
         bool dockWnd = false;
-        bool normalTab = false;
+        bool normalTab = true;
         bool autoDpi = false;
-        bool killFocusSendButtonUp = false;
+        bool killFocusSendButtonUp = true;
         RECT sizeBox{};
         RECT caption{};
         SIZE roundCorner{};
@@ -120,6 +129,77 @@ public:
     const WindowSettings& GetWindowSettings() const { return settings_; }
     CShadowUI* GetShadow() { return &shadow_; }
 
+    // --- window, painting and layout
+    HDC GetPaintDC() const;
+    bool IsLayered() const { return settings_.layered; }
+    void SetLayered(bool layered);
+    POINT GetMousePos() const { return lastMouse_; }
+    SIZE GetClientSize() const;
+    // Repaint all or part of the window; layout before the next paint.
+    void Invalidate();
+    void Invalidate(const RECT& rc);
+    void NeedUpdate() { updateNeeded_ = true; }
+    bool IsUpdateNeeded() const { return updateNeeded_; }
+
+    // --- message handling (the window procedure feeds MessageHandler; the loop feeds
+    // TranslateMessage, which reaches PreMessageHandler of the owning manager)
+    bool MessageHandler(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
+    bool PreMessageHandler(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
+    static void MessageLoop();
+    static bool TranslateMessage(const MSG* msg);
+    static const std::vector<CPaintManagerUI*>& GetPaintManagers();
+    bool AddPreMessageFilter(IMessageFilterUI* filter);
+    bool RemovePreMessageFilter(IMessageFilterUI* filter);
+    bool AddMessageFilter(IMessageFilterUI* filter);
+    bool RemoveMessageFilter(IMessageFilterUI* filter);
+
+    // --- notifications
+    bool AddNotifier(INotifyUI* notifier);
+    bool RemoveNotifier(INotifyUI* notifier);
+    void SendNotify(NotifyMessage& msg, bool async = false);
+    void SendNotify(CControlUI* control, const wchar_t* type, WPARAM wParam = 0, LPARAM lParam = 0,
+                    bool async = false);
+
+    // --- focus, capture and Tab
+    CControlUI* GetFocus() const { return focus_; }
+    void SetFocus(CControlUI* control, bool focusWindow = true);
+    void SetFocusNeeded(CControlUI* control);
+    bool SetNextTabControl(bool forward = true);
+    void AddTabControl(CControlUI* control);  // TabSuppot controls join at init, in tree order
+    void SetCapture();
+    void ReleaseCapture();
+    bool IsCaptured() const { return captured_; }
+    // Top-most visible, enabled control under a client point.
+    CControlUI* FindControl(POINT pt) const;
+
+    // --- timers (per control local ids; native ids run modulo 240 from 0x1000)
+    bool SetTimer(CControlUI* control, UINT localId, UINT elapse);
+    bool KillTimer(CControlUI* control, UINT localId);
+    void KillTimer(CControlUI* control);
+    void RemoveAllTimers();
+
+    // --- option groups
+    bool AddOptionGroup(const std::wstring& group, CControlUI* control);
+    const std::vector<CControlUI*>* GetOptionGroup(const std::wstring& group) const;
+    void RemoveOptionGroup(const std::wstring& group, CControlUI* control);
+
+    // --- control lifetime
+    // Gives a subtree this manager (children before their container), runs DoInit and
+    // enters names; used at attach and when controls are added to a live tree.
+    void InitControls(CControlUI* control, CControlUI* parent = nullptr);
+    // Keeps the name table current when a control is renamed.
+    void RenameControl(CControlUI* control, const std::wstring& oldName, const std::wstring& newName);
+    // Takes a removed control; it is deleted on the next asynchronous message.
+    void AddDelayedCleanup(CControlUI* control);
+    // Forgets every pointer to a control that is going away (names, focus, hover, click
+    // and key targets, timers, Tab list, option groups, queued notifications).
+    void ReapObjects(CControlUI* control);
+
+    // --- DPI
+    bool SetDPI(int dpi);
+    static void SetAllDPI(int dpi);
+    static int GetProcessDPI();
+
     // --- control tree
     // Takes the tree, gives it this manager and enters every name (children before their
     // container, so of equal names the last visited wins).
@@ -151,6 +231,14 @@ private:
     CShadowUI shadow_;
     std::unique_ptr<CControlUI> root_;
     CStdStringPtrMap names_;
+    // Message handling state (the window host adds what else it needs below).
+    CControlUI* focus_ = nullptr;
+    CControlUI* hover_ = nullptr;
+    CControlUI* click_ = nullptr;
+    CControlUI* keyTarget_ = nullptr;
+    bool captured_ = false;
+    bool updateNeeded_ = false;
+    POINT lastMouse_{-1, -1};
 };
 
 }  // namespace SkinUI
