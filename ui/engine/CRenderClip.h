@@ -3,6 +3,8 @@
 // lifetime, and restores the previous clip when it ends.
 #include <windows.h>
 
+#include "utility/base/UniqueResource.h"
+
 namespace SkinUI {
 
 class CRenderClip {
@@ -17,14 +19,22 @@ public:
     // rc with rounded corners (width, height of the corner ellipse) inside item.
     static void GenerateRoundClip(HDC dc, const RECT& rc, const RECT& item, int width, int height,
                                   CRenderClip& clip);
-    // Whole device context, for drawing that must ignore an outer clip.
+    // Drawing that must ignore this clip: the DC's clip from before it (none: the whole
+    // DC) until UseOldClipEnd puts this clip back.
     static void UseOldClipBegin(HDC dc, CRenderClip& clip);
     static void UseOldClipEnd(HDC dc, CRenderClip& clip);
 
 private:
+    using UniqueRegion = orl::UniqueResource<orl::GdiObjectTraits<HRGN>>;
+    // Puts back what the DC had before this clip and forgets it.
+    void restore();
+    // Remembers the DC's clip, then narrows it to region (device coordinates).
+    void narrow(HDC dc, UniqueRegion region, const RECT& rc);
+
     HDC dc_ = nullptr;
-    HRGN region_ = nullptr;
-    HRGN old_ = nullptr;
+    UniqueRegion region_;  // the clip in force while this object lives
+    UniqueRegion old_;     // the DC's clip before, none when it had none
+    bool hadOld_ = false;
     RECT rect_{};
 };
 
