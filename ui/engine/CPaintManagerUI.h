@@ -5,6 +5,7 @@
 // wide resource settings (module, resource path, skin archive) are static.
 #include <windows.h>
 
+#include <deque>
 #include <map>
 #include <memory>
 #include <string>
@@ -20,6 +21,7 @@
 #include "ui/engine/INotifyUI.h"
 #include "ui/engine/ImageInfo.h"
 #include "ui/engine/NotifyMessage.h"
+#include "ui/engine/RenderSurface.h"
 #include "ui/engine/UiEvent.h"
 
 namespace SkinUI {
@@ -31,6 +33,9 @@ class CZipReader;
 constexpr UINT WM_APP_ASYNC_NOTIFY = WM_APP + 1;
 // Posted after a DPI change: wParam old scale, lParam new scale (percent).
 constexpr UINT WM_USER_DPICHANGED = WM_USER + 2;
+// A control whose GetControlFlags() carry this keeps the Tab key (an edit box that wants
+// tabs) instead of the manager moving focus.
+constexpr UINT UIFLAG_WANTTAB = 0x08;
 
 class CPaintManagerUI {
 public:
@@ -195,6 +200,12 @@ public:
     // and key targets, timers, Tab list, option groups, queued notifications).
     void ReapObjects(CControlUI* control);
 
+    // --- focus-view containers (setfocusview/killfocusview when focus enters or leaves)
+    void AddFocusView(CControlUI* container);
+
+    // --- tooltip
+    HWND GetTooltipWindow() const { return tooltip_; }
+
     // --- DPI
     bool SetDPI(int dpi);
     static void SetAllDPI(int dpi);
@@ -217,9 +228,46 @@ private:
         std::map<std::wstring, std::wstring> attributeLists;
         std::map<std::wstring, std::wstring> styles;
     };
+    struct TimerRecord {
+        CControlUI* sender = nullptr;
+        UINT localId = 0;
+        HWND window = nullptr;
+        UINT nativeId = 0;
+        bool killed = false;
+    };
     static Tables& sharedTables();
     std::unique_ptr<FontInfo> makeFont(const std::wstring& face, int height, bool bold, bool underline, bool italic);
     void enterNames(CControlUI* control);
+    void rebuildFonts();
+    void postAsyncOnce();
+    void deliverNotify(NotifyMessage& msg);
+    void runAsyncWork();
+    bool isInTree(CControlUI* control) const;
+    bool tabThroughList();
+    // Message handling by subject (CPaintManagerUIMessages.cpp, CPaintManagerUIMouse.cpp).
+    bool onPaint();
+    void layoutIfNeeded();
+    void paintLayered(const RECT& dirty);
+    void paintOffscreen(HDC windowDc, const RECT& dirty);
+    bool ensureOffscreen(SIZE size);
+    bool onMouseMove(WPARAM wParam, LPARAM lParam);
+    bool onButtonDown(UINT message, WPARAM wParam, LPARAM lParam);
+    bool onButtonUp(UINT message, WPARAM wParam, LPARAM lParam);
+    bool onMouseWheel(WPARAM wParam, LPARAM lParam);
+    bool onMouseHover(WPARAM wParam, LPARAM lParam);
+    bool onMouseLeave();
+    void onClose();
+    bool onKey(UINT message, WPARAM wParam, LPARAM lParam);
+    void onTimer(WPARAM nativeId);
+    void trackMouse();
+    void sendEvent(CControlUI* target, int kind, POINT pt, WPARAM wParam = 0, LPARAM lParam = 0, wchar_t key = 0);
+    void sendSyntheticMouseMove();
+    // Tooltip (CPaintManagerUITooltip.cpp).
+    void showTooltip(CControlUI* control);
+    void hideTooltip();
+    void destroyTooltip();
+
+    static int& processDpi();
 
     HWND window_ = nullptr;
     std::wstring name_;
@@ -231,14 +279,41 @@ private:
     CShadowUI shadow_;
     std::unique_ptr<CControlUI> root_;
     CStdStringPtrMap names_;
-    // Message handling state (the window host adds what else it needs below).
+    // Message handling state.
     CControlUI* focus_ = nullptr;
     CControlUI* hover_ = nullptr;
     CControlUI* click_ = nullptr;
     CControlUI* keyTarget_ = nullptr;
+    CControlUI* focusCandidate_ = nullptr;
     bool captured_ = false;
     bool updateNeeded_ = false;
+    bool firstLayout_ = true;
+    bool focusNeeded_ = false;
+    bool mouseTracking_ = false;
+    bool dragging_ = false;
+    bool asyncPosted_ = false;
     POINT lastMouse_{-1, -1};
+    POINT buttonDownPoint_{};
+    SIZE laidOutSize_{-1, -1};
+    // Painting: the window's DC, the offscreen 32-bit top-down DIB and the area still to
+    // repaint for a layered window (it gets no update region of its own).
+    HDC paintDc_ = nullptr;
+    RenderSurface offscreen_;
+    RECT layeredDirty_{};
+    // Lists.
+    std::vector<IMessageFilterUI*> preFilters_;
+    std::vector<IMessageFilterUI*> filters_;
+    std::vector<INotifyUI*> notifiers_;
+    std::vector<TimerRecord> timers_;
+    UINT timerCounter_ = 0x1000;
+    std::vector<std::unique_ptr<CControlUI>> delayedCleanup_;
+    std::deque<NotifyMessage> asyncNotify_;
+    std::vector<CControlUI*> tabControls_;
+    int tabIndex_ = -1;
+    std::vector<CControlUI*> focusViews_;
+    std::map<std::wstring, std::vector<CControlUI*>> optionGroups_;
+    HWND tooltip_ = nullptr;
+    CControlUI* tooltipOwner_ = nullptr;
 };
 
 }  // namespace SkinUI
