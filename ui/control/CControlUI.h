@@ -1,8 +1,10 @@
 #pragma once
 // Base of every control: the common state the markup sets (position and size limits,
 // padding, floating, colours, borders, images, flags, texts) and the attribute entry
-// point. Sizes are stored as written (96-DPI pixels); getters scale them through the
-// manager's DPI object. Painting and events are added by the window host.
+// table. Sizes are stored as written (96-DPI pixels); getters scale them through the
+// manager's DPI object. Painting runs in a fixed order (background colour and image,
+// status image, fore colour and image, text, border), clipped to rounded corners when
+// the control has them.
 #include <windows.h>
 
 #include <functional>
@@ -10,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "ui/control/AttributeTable.h"
+#include "ui/core/LayoutMath.h"
 #include "ui/engine/NotifyMessage.h"
 #include "ui/engine/UiEvent.h"
 
@@ -26,6 +30,11 @@ enum : UINT {
     UIFIND_UPDATETEST = 0x08, UIFIND_TOP_FIRST = 0x10, UIFIND_ME_FIRST = 0x8000,
 };
 class CControlUI;
+
+// Layout arithmetic works on the window-free rectangle type.
+inline UiRect ToUiRect(const RECT& r) { return UiRect{r.left, r.top, r.right, r.bottom}; }
+inline RECT ToRECT(const UiRect& r) { return RECT{r.left, r.top, r.right, r.bottom}; }
+
 using FindControlProc = CControlUI* (*)(CControlUI* control, void* data);
 
 class CControlUI {
@@ -88,7 +97,8 @@ public:
     void SetName(const std::wstring& name);
     virtual const std::wstring& GetText() const { return text_; }
     virtual void SetText(const std::wstring& text) { text_ = text; }
-    const std::wstring& GetToolTip() const { return tooltip_; }
+    // Options show another tooltip while selected.
+    virtual const std::wstring& GetToolTip() const { return tooltip_; }
     void SetToolTip(const std::wstring& text);
     const std::wstring& GetUserData() const { return userData_; }
     int GetTag() const { return tag_; }
@@ -113,9 +123,6 @@ public:
     void SetPadding(RECT rc) { padding_ = rc; }
     bool IsFloat() const { return float_; }
     void SetFloat(bool value) { float_ = value; }
-    struct FloatPercent {
-        double left = 0, top = 0, right = 0, bottom = 0;
-    };
     const FloatPercent& GetFloatPercent() const { return floatPercent_; }
     UINT GetFloatAlign() const { return floatAlign_; }
 
@@ -168,8 +175,13 @@ public:
     // Alternative resources for theme switching, as written.
     const std::wstring* GetSwitchResource(const std::wstring& name) const;
 
+    // A name of a derived class's table is applied at once; for the others a value naming
+    // a style applies that style instead, then the common table, else a custom attribute.
     virtual void SetAttribute(const wchar_t* name, const wchar_t* value);
     void SetAttribute(const std::wstring& name, const std::wstring& value) { SetAttribute(name.c_str(), value.c_str()); }
+    // The most derived class's attribute table (chained to its bases').
+    virtual const AttributeTable& GetAttributeTable() const { return kAttributes; }
+    static const AttributeTable kAttributes;
     // A style name, or name=value pairs applied in ascending name order.
     void ApplyAttributeList(const wchar_t* list);
 
@@ -182,7 +194,11 @@ protected:
     void setFloatValue(const wchar_t* value);
     void setFloatAlign(const wchar_t* value);
     void setCursor(const wchar_t* value);
-    bool setGeometryOrColor(const wchar_t* name, const wchar_t* value);
+    void setPosValue(const wchar_t* value);
+    void setBorderSize(const wchar_t* value);
+    // The rectangle the layout gave, moved to the middle of the parent when asked.
+    RECT applyPaddingCenter(RECT rc) const;
+    static const AttributeEntry kAttributeEntries[];
 
     CPaintManagerUI* manager_ = nullptr;
     CControlUI* parent_ = nullptr;
