@@ -202,8 +202,10 @@ TEST_F(RenderTest, MaskColourBecomesTransparent) {
     ASSERT_TRUE(Draw(L"file='masked.png' mask='#FFFF00FF'", RECT{0, 0, 2, 1}));
     EXPECT_EQ(At(0, 0), kSentinel);
     EXPECT_EQ(At(1, 0), 0xFF00FF00u);
-    // without the mask the magenta pixel is drawn
-    ASSERT_TRUE(Draw(L"masked.png", RECT{0, 0, 2, 1}));
+    // without the mask (another window's image table) the magenta pixel is drawn
+    CPaintManagerUI other;
+    ASSERT_TRUE(CRenderEngine::DrawImageString(target_.GetDC(), &other, RECT{0, 0, 2, 1}, RECT{0, 0, 64, 48},
+                                               L"masked.png"));
     EXPECT_EQ(At(0, 0), 0xFFFF00FFu);
 }
 
@@ -283,7 +285,9 @@ TEST_F(RenderTest, SoftwareBlendDrawsWhatTheSystemDraws) {
     const std::vector<uint32_t> system = paint(true), software = paint(false);
     int different = 0;
     for (size_t i = 0; i < system.size(); ++i) {
-        if (!Near(software[i], system[i], 2)) ++different;
+        if (!Near(software[i], system[i], 2) && ++different < 5) {
+            ADD_FAILURE() << i % 64 << "," << i / 64 << " " << Near(software[i], system[i], 2).message();
+        }
     }
     EXPECT_EQ(different, 0);
     EXPECT_EQ(software[0], 0xFF204060u);           // outside the round corner: untouched
@@ -426,14 +430,14 @@ TEST_F(RenderTest, GdiplusAlignmentFollowsTheStyle) {
         return POINT{left, top};
     };
     const POINT nearPt = inkSpan(DT_LEFT | DT_TOP), centre = inkSpan(DT_CENTER | DT_VCENTER),
-                far = inkSpan(DT_RIGHT | DT_BOTTOM);
+                farPt = inkSpan(DT_RIGHT | DT_BOTTOM);
     EXPECT_LT(nearPt.x, 10);
     EXPECT_LT(nearPt.y, 10);
     EXPECT_GT(centre.x, 25);
     EXPECT_LT(centre.x, 39);
     EXPECT_GT(centre.y, 12);
-    EXPECT_GT(far.x, 50);
-    EXPECT_GT(far.y, centre.y);
+    EXPECT_GT(farPt.x, 50);
+    EXPECT_GT(farPt.y, centre.y);
 }
 
 TEST_F(RenderTest, GdiTextNeedsFixGdiAlphaInLayeredSurfaces) {

@@ -29,11 +29,7 @@ struct DibView {
     uint8_t* bits = nullptr;
     int width = 0;
     int height = 0;
-    bool topDown = false;
-    uint32_t* Row(int y) const {
-        const int row = topDown ? y : height - 1 - y;
-        return reinterpret_cast<uint32_t*>(bits + static_cast<size_t>(row) * width * 4);
-    }
+    uint32_t* Row(int y) const { return reinterpret_cast<uint32_t*>(bits + static_cast<size_t>(y) * width * 4); }
 };
 
 bool viewOf(HBITMAP bitmap, DibView* view) {
@@ -43,7 +39,6 @@ bool viewOf(HBITMAP bitmap, DibView* view) {
     view->bits = static_cast<uint8_t*>(ds.dsBm.bmBits);
     view->width = ds.dsBm.bmWidth;
     view->height = ds.dsBm.bmHeight;
-    view->topDown = ds.dsBmih.biHeight < 0;
     return true;
 }
 

@@ -12,7 +12,9 @@ namespace SkinUI {
 bool AlphaBlit(HDC dc, const RECT& dest, HDC srcDc, HBITMAP bitmap, const RECT& src, BYTE constantAlpha);
 
 // The software blend alone (also what AlphaBlit falls back to). False when dc has no
-// 32-bit DIB section selected or bitmap is not one.
+// 32-bit DIB section selected or bitmap is not one. Both are taken as top-down, the
+// layout of every surface and image of this engine (GetObject does not tell the
+// orientation of a DIB section).
 bool SoftwareAlphaBlit(HDC dc, const RECT& dest, HBITMAP bitmap, const RECT& src, BYTE constantAlpha);
 
 // Tests switch the system function off to see the fallback draw the same pixels.

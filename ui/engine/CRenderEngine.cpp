@@ -44,6 +44,7 @@ void drawCoverage(HDC dc, const RECT& bounds, DWORD argb, const std::function<vo
     // The callback draws in the target's coordinates.
     ::SetViewportOrgEx(surface.GetDC(), -visible.left, -visible.top, nullptr);
     draw(surface.GetDC());
+    ::SetViewportOrgEx(surface.GetDC(), 0, 0, nullptr);  // the blit reads the surface from its origin
     ::GdiFlush();
     TintCoverage(surface.GetBits(), surface.GetWidth() * surface.GetHeight(), argb);
     AlphaBlit(dc, visible, surface.GetDC(), surface.GetBitmap(), surface.GetRect(), 255);

@@ -129,6 +129,7 @@ void drawGdiCoverage(HDC dc, HFONT font, const RECT& rc, const RECT& visible, co
     ::SetTextColor(sdc, RGB(255, 255, 255));
     RECT box = rc;
     ::DrawTextW(sdc, text.c_str(), static_cast<int>(text.size()), &box, style);
+    ::SetViewportOrgEx(sdc, 0, 0, nullptr);  // the blit reads the surface from its origin
     ::GdiFlush();
     TintCoverage(surface.GetBits(), static_cast<size_t>(surface.GetWidth()) * surface.GetHeight(), argb);
     AlphaBlit(dc, visible, sdc, surface.GetBitmap(), surface.GetRect(), 255);
