@@ -31,6 +31,8 @@ class CZipReader;
 
 // The manager's own asynchronous message: delayed cleanup and queued notifications.
 constexpr UINT WM_APP_ASYNC_NOTIFY = WM_APP + 1;
+// A layered window gets no WM_PAINT of its own: the manager posts this to repaint it.
+constexpr UINT WM_APP_LAYERED_PAINT = WM_APP + 2;
 // Posted after a DPI change: wParam old scale, lParam new scale (percent).
 constexpr UINT WM_USER_DPICHANGED = WM_USER + 2;
 // A control whose GetControlFlags() carry this keeps the Tab key (an edit box that wants
@@ -246,6 +248,8 @@ private:
     bool tabThroughList();
     // Message handling by subject (CPaintManagerUIMessages.cpp, CPaintManagerUIMouse.cpp).
     bool onPaint();
+    void paintLayeredNow();
+    void prepareFrame();
     void layoutIfNeeded();
     void paintLayered(const RECT& dirty);
     void paintOffscreen(HDC windowDc, const RECT& dirty);
@@ -292,6 +296,7 @@ private:
     bool mouseTracking_ = false;
     bool dragging_ = false;
     bool asyncPosted_ = false;
+    bool layeredPaintPosted_ = false;
     POINT lastMouse_{-1, -1};
     POINT buttonDownPoint_{};
     SIZE laidOutSize_{-1, -1};

@@ -110,8 +110,9 @@ bool CPaintManagerUI::MessageHandler(UINT message, WPARAM wParam, LPARAM lParam,
     // 3. Painting.
     case WM_PAINT:
         return onPaint();
-    case WM_PRINTCLIENT:
-        return false;
+    case WM_APP_LAYERED_PAINT:
+        paintLayeredNow();
+        return true;
     // 4. Size and focus of the window.
     case WM_SIZE:
         if (focus_ != nullptr) sendEvent(focus_, UIEVENT_WINDOWSIZE, lastMouse_);

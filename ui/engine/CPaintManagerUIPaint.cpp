@@ -40,9 +40,12 @@ void CPaintManagerUI::Invalidate() {
 void CPaintManagerUI::Invalidate(const RECT& rc) {
     if (window_ == nullptr || isEmpty(rc)) return;
     if (settings_.layered) {
-        // A layered window has no update region of its own: remember what to redo.
+        // A layered window has no update region of its own: remember what to redo and
+        // ask for it once.
         if (isEmpty(layeredDirty_)) layeredDirty_ = rc;
         else ::UnionRect(&layeredDirty_, &layeredDirty_, &rc);
+        if (!layeredPaintPosted_) layeredPaintPosted_ = ::PostMessageW(window_, WM_APP_LAYERED_PAINT, 0, 0) != FALSE;
+        return;
     }
     ::InvalidateRect(window_, &rc, FALSE);
 }
@@ -78,28 +81,40 @@ void CPaintManagerUI::layoutIfNeeded() {
 }
 
 bool CPaintManagerUI::onPaint() {
+    if (settings_.layered) {
+        // Validate whatever the system thinks is dirty; the content comes from our list.
+        PAINTSTRUCT ps{};
+        ::BeginPaint(window_, &ps);
+        ::EndPaint(window_, &ps);
+        if (!::IsRectEmpty(&ps.rcPaint)) Invalidate(ps.rcPaint);
+        return true;
+    }
+    prepareFrame();
+    PAINTSTRUCT ps{};
+    HDC dc = ::BeginPaint(window_, &ps);
+    if (root_) paintOffscreen(dc, ps.rcPaint);
+    ::EndPaint(window_, &ps);
+    return true;
+}
+
+// A focus asked for before the window could take it, then the layout.
+void CPaintManagerUI::prepareFrame() {
     if (focusNeeded_) {
         focusNeeded_ = false;
         if (focusCandidate_ != nullptr) SetFocus(focusCandidate_);
         focusCandidate_ = nullptr;
     }
     layoutIfNeeded();
-    PAINTSTRUCT ps{};
-    HDC dc = ::BeginPaint(window_, &ps);
-    if (!root_) {
-        ::EndPaint(window_, &ps);
-        return true;
-    }
-    if (settings_.layered) {
-        RECT dirty = layeredDirty_;
-        layeredDirty_ = RECT{};
-        ::UnionRect(&dirty, &dirty, &ps.rcPaint);
-        paintLayered(dirty);
-    } else {
-        paintOffscreen(dc, ps.rcPaint);
-    }
-    ::EndPaint(window_, &ps);
-    return true;
+}
+
+void CPaintManagerUI::paintLayeredNow() {
+    // Still marked as posted: what the layout invalidates is painted now, not again.
+    prepareFrame();
+    layeredPaintPosted_ = false;
+    if (!root_ || !settings_.layered) return;
+    const RECT dirty = layeredDirty_;
+    layeredDirty_ = RECT{};
+    paintLayered(dirty);
 }
 
 void CPaintManagerUI::paintOffscreen(HDC windowDc, const RECT& dirty) {
