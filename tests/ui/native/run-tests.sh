@@ -15,8 +15,8 @@ if [ ! -f "$work/libgtest.a" ]; then
   "$CXX" "${flags[@]}" -I"$gtest/include" -I"$gtest" -c "$gtest/src/gtest_main.cc" -o "$work/gtest_main.o"
   ar rcs "$work/libgtest.a" "$work/gtest-all.o" "$work/gtest_main.o"
 fi
-tests=(UiLayoutMathTest)
-core=(LayoutMath DpiScaler)
+tests=(UiLayoutMathTest UiRenderGeometryTest)
+core=(LayoutMath DpiScaler ImageGeometry ShadowAlpha DpiLevels PixelMath)
 srcs=()
 for c in "${core[@]}"; do srcs+=("$root/ui/core/$c.cpp"); done
 for t in "${tests[@]}"; do
