@@ -110,7 +110,7 @@ std::wstring CLabelUI::DisplayText(const std::wstring& text) {
         const wchar_t c = text[i];
         code = code * 16 + static_cast<unsigned>(c <= L'9' ? c - L'0' : (c | 0x20) - L'a' + 10);
     }
-    return std::wstring(1, static_cast<wchar_t>(code));
+    return i == at + 3 ? std::wstring() : std::wstring(1, static_cast<wchar_t>(code));
 }
 
 DWORD CLabelUI::stateTextColor() const {

@@ -31,7 +31,8 @@ public:
     void SetAutoCalcHeight(bool value);
 
     // What is drawn for a text: a text holding "&#x" is the one character whose hex code
-    // (at most four digits) follows it; any other text is drawn as it is.
+    // (at most four digits) follows it, or nothing without digits; any other text is
+    // drawn as it is.
     static std::wstring DisplayText(const std::wstring& text);
 
 protected:
