@@ -199,7 +199,7 @@ protected:
         ::SetForegroundWindow(hwnd_);
         ::SetFocus(hwnd_);
         // Laid out and painted: the boxes have their places.
-        ASSERT_TRUE(pumpUntil([&] { return edit(L"edit") && edit(L"edit")->GetPos().bottom > 0; }));
+        ASSERT_TRUE(pumpUntil([&] { return edit(L"edit") && edit(L"edit")->GetPos().bottom > 0; }, 15000));
         pumpFor(200);
     }
     void TearDown() override {

@@ -2,6 +2,7 @@
 // selection and clipboard.
 #include "ui/control/CRichEditUI.h"
 
+#include <algorithm>
 #include <cwchar>
 #include <vector>
 
@@ -304,7 +305,23 @@ bool CRichEditUI::ReplaceSel(const std::wstring& text, bool canUndo) {
         const size_t lineEnd = piece.find_first_of(L"\r\n");
         if (lineEnd != std::wstring::npos) piece.resize(lineEnd);
     }
+    // The limit holds for pasted text as for typed text (the services do not apply it to
+    // replacements everywhere); a surrogate pair is never split.
     const std::wstring before = GetText();
+    long start = 0, end = 0;
+    GetSel(start, end);
+    // Select-all reaches past the end (the final paragraph mark is selectable).
+    const long length = static_cast<long>(before.size());
+    start = std::min(std::max(start, 0L), length);
+    end = std::min(std::max(end, start), length);
+    const long kept = length - (end - start);
+    const long room = std::max(0L, static_cast<long>(maxChar_) - kept);
+    if (static_cast<long>(piece.size()) > room) {
+        size_t cut = static_cast<size_t>(room);
+        if (cut > 0 && IS_HIGH_SURROGATE(piece[cut - 1])) --cut;
+        piece.resize(cut);
+    }
+    if (piece.empty() && start == end) return false;
     sendToServices(EM_REPLACESEL, canUndo ? TRUE : FALSE, reinterpret_cast<LPARAM>(piece.c_str()));
     return GetText() != before;
 }
