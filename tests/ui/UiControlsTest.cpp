@@ -243,3 +243,28 @@ TEST_F(UiControlsTest, ProgressFillFollowsValueAndRange) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(UiControlsDpiTest, LayoutsReadScaledSizesAt125Percent) {
+    TestWindowRun run;
+    ASSERT_TRUE(run.Start(L"controls.xml", L"--alldpi 120"));
+    ASSERT_EQ(L"125", run.Command(L"scale"));
+    RECT client{};
+    ::GetClientRect(run.Window(), &client);
+    const RECT opt = run.Rect(L"optFixed"), autoBtn = run.Rect(L"btnAuto"), row = run.Rect(L"centreRow");
+    EXPECT_EQ(125, opt.right - opt.left);
+    EXPECT_LE(std::abs((opt.left - row.left) - (row.right - autoBtn.right)), 1);
+    // The float keeps to the right edge and the middle of its scaled row.
+    const RECT pad = run.Rect(L"padRow"), flt = run.Rect(L"btnFloat");
+    EXPECT_EQ(client.right, flt.right);
+    EXPECT_EQ(38, flt.right - flt.left);
+    EXPECT_LE(std::abs((flt.top - pad.top) - (pad.bottom - flt.bottom)), 1);
+    // Child padding 10 scales to 13 (rounded); the minimum width 60 to 75.
+    const RECT a = run.Rect(L"vA"), b = run.Rect(L"vB");
+    EXPECT_EQ(a.right + 13, b.left);
+    EXPECT_EQ(75, b.right - b.left);
+    run.CaptureClient().SaveBmp(uitest::TestOutputDir() + L"\\controls-125.bmp");
+}
+
+}  // namespace
