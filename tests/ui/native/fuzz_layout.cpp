@@ -5,38 +5,15 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <vector>
 
+#include "tests/ui/native/FuzzReader.h"
 #include "ui/core/LayoutMath.h"
 
 using namespace SkinUI;
 
-namespace {
-
-struct Reader {
-    const uint8_t* data;
-    size_t size;
-    int next() {
-        int v = 0;
-        const size_t n = size < 4 ? size : 4;
-        std::memcpy(&v, data, n);
-        data += n;
-        size -= n;
-        return v;
-    }
-    // Mostly small values, sometimes the full int range.
-    int value() {
-        const int v = next();
-        return (v & 0x100) ? v : (v >> 16) % 2000;
-    }
-    UiRect rect() { return UiRect{value(), value(), value(), value()}; }
-};
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    Reader in{data, size};
+    uifuzz::Reader in{data, size, 2000};
     LinearLayout layout;
     layout.inner = in.rect();
     layout.childPadding = in.value();
