@@ -13,6 +13,7 @@
 
 #include "tests/support/TestEnv.h"
 #include "ui/control/CRichEditUI.h"
+#include "ui/control/IContainerUI.h"
 #include "ui/engine/CPaintManagerUI.h"
 #include "ui/engine/WindowImplBase.h"
 #include "utility/base/StringConv.h"
@@ -25,19 +26,25 @@ constexpr DWORD kTextArgb = 0xFF1E50C8;  // the boxes' text colour
 constexpr COLORREF kTextRgb = RGB(0x1E, 0x50, 0xC8);
 constexpr COLORREF kBackRgb = RGB(0xFF, 0xFF, 0xFF);
 
-// Four boxes 40 pixels high under each other in a layered 420x200 window. "edit" is
-// configured as the installer configures its folder box.
+// Boxes 40 pixels high under each other in a layered 420x250 window; the last row holds
+// a box with state images and one with a tip text. "edit" is configured as the installer
+// configures its folder box.
 const char kLayout[] = R"(<?xml version="1.0" encoding="utf-8"?>
-<Window size="420,200" bktrans="true">
+<Window size="420,250" bktrans="true">
   <Font id="0" name="Tahoma" size="16" default="true"/>
   <VerticalLayout name="root" bkcolor="#FFFFFFFF">
     <RichEdit name="edit" height="40" textpadding="15,8,0,8" RichEditDpiTextPadding="true" multiline="false"
               rich="false" autohscroll="true" wantreturn="false" autoselall="false" transparent="true"
               align="left" textcolor="#FF1E50C8" CaretFollowTextColor="true" nativebkcolor="#FFFFFFFF"/>
-    <RichEdit name="second" height="40" textpadding="4,4,4,4" textcolor="#FF1E50C8"/>
+    <RichEdit name="second" height="40" textpadding="4,4,4,4" textcolor="#FF1E50C8" wanttab="true"/>
     <RichEdit name="locked" height="40" textpadding="4,4,4,4" readonly="true" text="fixed"/>
     <RichEdit name="short" height="40" textpadding="4,4,4,4" maxchar="5"/>
     <RichEdit name="secret" height="40" textpadding="4,4,4,4" password="true" text="hunter2"/>
+    <HorizontalLayout height="40">
+      <RichEdit name="states" width="200" textpadding="4,4,4,4" normalimage="normal.bmp" hotimage="hot.bmp"
+                focusedimage="focused.bmp" disabledimage="disabled.bmp" pushedimage="pushed.bmp"/>
+      <RichEdit name="tip" width="200" textpadding="6,4,4,4" tipvalue="è¯·éæ© C:\" tipvaluecolor="#FF00AA00"/>
+    </HorizontalLayout>
   </VerticalLayout>
 </Window>
 )";
@@ -186,10 +193,49 @@ Shot capture(HWND window) {
     return shot;
 }
 
+// A solid 24-bit bitmap file of the given colour.
+std::string solidBmp(int width, int height, COLORREF color) {
+    const int stride = (width * 3 + 3) & ~3;
+    std::string pixels(static_cast<size_t>(stride) * height, '\0');
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            char* p = &pixels[static_cast<size_t>(y) * stride + x * 3];
+            p[0] = static_cast<char>(GetBValue(color));
+            p[1] = static_cast<char>(GetGValue(color));
+            p[2] = static_cast<char>(GetRValue(color));
+        }
+    }
+    BITMAPFILEHEADER file{};
+    BITMAPINFOHEADER info{};
+    file.bfType = 0x4D42;
+    file.bfOffBits = sizeof(file) + sizeof(info);
+    file.bfSize = file.bfOffBits + static_cast<DWORD>(pixels.size());
+    info.biSize = sizeof(info);
+    info.biWidth = width;
+    info.biHeight = height;
+    info.biPlanes = 1;
+    info.biBitCount = 24;
+    return std::string(reinterpret_cast<const char*>(&file), sizeof(file)) +
+           std::string(reinterpret_cast<const char*>(&info), sizeof(info)) + pixels;
+}
+
+struct StateImage {
+    const wchar_t* file;
+    COLORREF color;
+};
+const StateImage kStateImages[] = {
+    {L"normal.bmp", RGB(0xC0, 0xC0, 0xC0)}, {L"hot.bmp", RGB(0xFF, 0xE0, 0x80)},
+    {L"focused.bmp", RGB(0x80, 0xC0, 0xFF)}, {L"disabled.bmp", RGB(0x60, 0x60, 0x60)},
+    {L"pushed.bmp", RGB(0xFF, 0x00, 0x00)},
+};
+
 class RichEdit : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(orltest::WriteFileBytes(folder_ / L"edit.xml", kLayout));
+        for (const StateImage& image : kStateImages) {
+            ASSERT_TRUE(orltest::WriteFileBytes(folder_ / image.file, solidBmp(200, 40, image.color)));
+        }
         CPaintManagerUI::SetInstance(::GetModuleHandleW(nullptr));
         CPaintManagerUI::SetResourcePath(folder_.Path());
         window_ = std::make_unique<EditWindow>(L"edit.xml");
@@ -212,8 +258,9 @@ protected:
         return static_cast<CRichEditUI*>(window_->GetPaintManager().FindControl(name));
     }
 
-    // A real click at a point of a box (client coordinates relative to the box).
-    void click(const wchar_t* name, int dx, int dy) {
+    // A real click at a point of a box (client coordinates relative to the box); with
+    // press false the mouse only moves there.
+    void click(const wchar_t* name, int dx, int dy, bool press = true) {
         const RECT& r = edit(name)->GetPos();
         POINT pt{r.left + dx, r.top + dy};
         ::ClientToScreen(hwnd_, &pt);
@@ -227,7 +274,8 @@ protected:
         }
         in[1].mi.dwFlags |= MOUSEEVENTF_LEFTDOWN;
         in[2].mi.dwFlags |= MOUSEEVENTF_LEFTUP;
-        ASSERT_EQ(::SendInput(3, in, sizeof(INPUT)), 3u);
+        const UINT n = press ? 3u : 1u;
+        ASSERT_EQ(::SendInput(n, in, sizeof(INPUT)), n);
         pumpFor(120);
     }
 
@@ -475,6 +523,86 @@ TEST_F(RichEdit, TextStaysInsideThePaddingScaledWithTheDpi) {
         EXPECT_GE(ink.top, box.top + c.top);
         EXPECT_LT(ink.bottom, box.bottom - c.top + 1);
     }
+}
+
+TEST_F(RichEdit, StateImageFollowsHoverFocusAndDisabling) {
+    const auto shown = [&] {
+        const RECT& r = edit(L"states")->GetPos();
+        return capture(hwnd_).at(r.left + 1, r.top + 1);
+    };
+    EXPECT_EQ(shown(), kStateImages[0].color);  // normal
+    click(L"states", 100, 20, false);
+    EXPECT_TRUE(pumpUntil([&] { return shown() == kStateImages[1].color; })) << std::hex << shown();  // hot
+    click(L"states", 100, 20);
+    // Focused wins over hot, and a press shows no pushed image (not an edit box state).
+    EXPECT_TRUE(pumpUntil([&] { return shown() == kStateImages[2].color; })) << std::hex << shown();
+    click(L"edit", 20, 20);
+    EXPECT_TRUE(pumpUntil([&] { return shown() == kStateImages[0].color; })) << std::hex << shown();
+    edit(L"states")->SetEnabled(false);
+    EXPECT_TRUE(pumpUntil([&] { return shown() == kStateImages[3].color; })) << std::hex << shown();
+    click(L"states", 100, 20);
+    type(L"abc");
+    pumpFor(100);
+    EXPECT_NE(window_->GetPaintManager().GetFocus(), edit(L"states"));
+    EXPECT_EQ(edit(L"states")->GetText(), L"");
+}
+
+TEST_F(RichEdit, TipTextShowsOnlyWhileTheBoxIsEmptyAndUnfocused) {
+    const COLORREF tip = RGB(0x00, 0xAA, 0x00);
+    const auto tipInk = [&] { return inkIn(capture(hwnd_), edit(L"tip")->GetPos(), tip).count; };
+    EXPECT_TRUE(pumpUntil([&] { return tipInk() > 20; }));
+    const Ink ink = inkIn(capture(hwnd_), edit(L"tip")->GetPos(), tip);
+    EXPECT_GE(ink.left, edit(L"tip")->GetPos().left + 6);  // drawn in the text rectangle
+    focus(L"tip");
+    EXPECT_TRUE(pumpUntil([&] { return tipInk() == 0; }));
+    focus(L"edit");
+    EXPECT_TRUE(pumpUntil([&] { return tipInk() > 20; }));
+    edit(L"tip")->SetText(L"x");
+    EXPECT_TRUE(pumpUntil([&] { return tipInk() == 0; }));
+}
+
+TEST_F(RichEdit, TabMovesTheFocusUnlessTheBoxWantsTab) {
+    focus(L"edit");
+    press(VK_TAB);
+    EXPECT_TRUE(pumpUntil([&] { return window_->GetPaintManager().GetFocus() == edit(L"second"); }));
+    EXPECT_EQ(edit(L"edit")->GetText(), L"");
+    // "second" wants Tab: it keeps the focus and the key types.
+    press(VK_TAB);
+    EXPECT_TRUE(waitText(L"second", L"\t")) << orl::WideToUtf8(edit(L"second")->GetText());
+    EXPECT_EQ(window_->GetPaintManager().GetFocus(), edit(L"second"));
+}
+
+TEST_F(RichEdit, FontIsReappliedAtTheNewDpi) {
+    edit(L"edit")->SetText(L"WWWW");
+    pumpFor(300);
+    const Ink at96 = inkIn(capture(hwnd_), edit(L"edit")->GetPos(), kTextRgb);
+    window_->GetPaintManager().SetDPI(144);
+    pumpFor(400);
+    const Ink at144 = inkIn(capture(hwnd_), edit(L"edit")->GetPos(), kTextRgb);
+    ASSERT_GT(at96.count, 0);
+    ASSERT_GT(at144.count, 0);
+    const double grew = double(at144.bottom - at144.top + 1) / double(at96.bottom - at96.top + 1);
+    EXPECT_GT(grew, 1.3);
+    EXPECT_LT(grew, 1.7);
+}
+
+TEST_F(RichEdit, BoxRemovedWhileFocusedAndBlinkingLeavesTheWindowWorking) {
+    focus(L"edit");
+    type(L"abc");
+    ASSERT_TRUE(waitText(L"edit", L"abc"));
+    CRichEditUI* gone = edit(L"edit");
+    auto* parent = static_cast<IContainerUI*>(gone->GetParent()->GetInterface(L"IContainer"));
+    ASSERT_NE(parent, nullptr);
+    ASSERT_TRUE(parent->Remove(gone));
+    // Keys, the caret's timer and repaints go on after the box is freed.
+    type(L"def");
+    press(VK_RETURN);
+    pumpFor(::GetCaretBlinkTime() * 2 + 200);
+    EXPECT_EQ(window_->GetPaintManager().FindControl(L"edit"), nullptr);
+    EXPECT_EQ(count(L"return", L"edit"), 0);
+    focus(L"second");
+    type(L"ok");
+    EXPECT_TRUE(waitText(L"second", L"ok"));
 }
 
 }  // namespace
