@@ -268,3 +268,41 @@ TEST(UiControlsDpiTest, LayoutsReadScaledSizesAt125Percent) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(UiControlsTest, BackgroundsGradientsRoundedClipAndBordersPaintInOrder) {
+    const Capture cap = run_.CaptureClient();
+    ASSERT_GT(cap.width, 0);
+    auto at = [&](const wchar_t* name, int dx, int dy) {
+        const RECT r = run_.Rect(name);
+        return cap.At(dx < 0 ? r.right + dx : r.left + dx, dy < 0 ? r.bottom + dy : r.top + dy);
+    };
+    auto red = [](uint32_t p) { return static_cast<int>((p >> 16) & 0xFF); };
+    auto green = [](uint32_t p) { return static_cast<int>((p >> 8) & 0xFF); };
+    auto blue = [](uint32_t p) { return static_cast<int>(p & 0xFF); };
+    // Two stops: red at the start, blue at the end, top to bottom or left to right.
+    EXPECT_GT(red(at(L"gradV", 30, 1)), 200);
+    EXPECT_GT(blue(at(L"gradV", 30, -2)), 200);
+    EXPECT_GT(red(at(L"gradH", 1, 15)), 200);
+    EXPECT_GT(blue(at(L"gradH", -2, 15)), 200);
+    EXPECT_LT(red(at(L"gradV", 1, -2)), 60) << "vertical: the bottom row is blue across";
+    // Three stops: green in the middle.
+    EXPECT_GT(red(at(L"grad3", 30, 0)), 200);
+    EXPECT_GT(green(at(L"grad3", 30, 15)), 200);
+    EXPECT_GT(blue(at(L"grad3", 30, -1)), 200);
+    // Rounded corners cut the background: the window's white shows in the corner.
+    EXPECT_EQ(0xFFFFFFu, at(L"rounded", 0, 0));
+    EXPECT_EQ(kGreen, at(L"rounded", 30, 15));
+    EXPECT_EQ(kGreen, at(L"rounded", 0, 15));
+    // Fore colour over the background, border over both; per-side border only left.
+    EXPECT_EQ(0x000000u, at(L"bordered", 1, 15));
+    EXPECT_EQ(0x000000u, at(L"bordered", 30, 1));
+    EXPECT_EQ(kGreen, at(L"bordered", 30, 15));
+    EXPECT_EQ(kRed, at(L"sides", 1, 15));
+    EXPECT_EQ(kGreen, at(L"sides", 30, 15));
+    EXPECT_EQ(kGreen, at(L"sides", -1, 15));
+    EXPECT_EQ(kGreen, at(L"sides", 30, 0));
+}
+
+}  // namespace
