@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "ui/control/CControlUI.h"
+#include "ui/engine/AlphaBlit.h"
 #include "ui/engine/CDialogBuilder.h"
 #include "ui/engine/CPaintManagerUI.h"
 #include "ui/engine/CSkinFile.h"
@@ -177,17 +178,25 @@ int main() {
     }
     const long reads = CSkinFile::GetReadCount() - readsBefore;
 
-    // 3. The tree's drawing alone into a surface of the same size (no composition).
+    // 3. The tree's drawing alone into a surface of the same size (no composition), with
+    // the system's AlphaBlend and with the software fallback.
     RenderSurface surface;
     surface.Create(kWidth, kHeight);
     const RECT all{0, 0, kWidth, kHeight};
-    for (int i = 0; i < reps; ++i) {
-        const double t0 = now();
-        std::fill(surface.GetBits(), surface.GetBits() + kWidth * kHeight, 0u);
-        manager.GetRoot()->Paint(surface.GetDC(), all, nullptr);
-        ::GdiFlush();
-        treeOnly.push_back(now() - t0);
-    }
+    auto drawTree = [&](std::vector<double>& times) {
+        for (int i = 0; i < reps; ++i) {
+            const double t0 = now();
+            std::fill(surface.GetBits(), surface.GetBits() + kWidth * kHeight, 0u);
+            manager.GetRoot()->Paint(surface.GetDC(), all, nullptr);
+            ::GdiFlush();
+            times.push_back(now() - t0);
+        }
+    };
+    std::vector<double> treeSoftware;
+    drawTree(treeOnly);
+    EnableSystemAlphaBlend(false);
+    drawTree(treeSoftware);
+    EnableSystemAlphaBlend(true);
 
     // 4. Reference: a second layered window pushed from a ready premultiplied surface.
     HWND reference = makeLayeredWindow(L"reference", 620);
@@ -209,6 +218,8 @@ int main() {
     std::printf("%-58s %10.3f %10.3f %8.2f\n", "full repaint 600x460 layered vs plain UpdateLayeredWindow", s * 1e3,
                 p * 1e3, s / p);
     std::printf("%-58s %10.3f %10.3f %8.2f\n", "  of which the control tree's drawing alone", t * 1e3, p * 1e3, t / p);
+    const double w = median(treeSoftware);
+    std::printf("%-58s %10.3f %10.3f %8.2f\n", "  the same with the software blend instead of AlphaBlend", w * 1e3, p * 1e3, w / p);
     std::printf("%-58s %10ld %10s %8s\n", "skin file reads during 60 repeated repaints", reads, "0", reads == 0 ? "ok" : "FAIL");
     ::DestroyWindow(reference);
     g_manager = nullptr;
