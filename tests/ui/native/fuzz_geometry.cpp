@@ -5,9 +5,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <vector>
 
+#include "tests/ui/native/FuzzReader.h"
 #include "ui/core/DpiLevels.h"
 #include "ui/core/ImageGeometry.h"
 #include "ui/core/PixelMath.h"
@@ -17,25 +17,7 @@ using namespace SkinUI;
 
 namespace {
 
-struct Reader {
-    const uint8_t* data;
-    size_t size;
-    int next() {
-        int v = 0;
-        const size_t n = size < 4 ? size : 4;
-        std::memcpy(&v, data, n);
-        data += n;
-        size -= n;
-        return v;
-    }
-    // Mostly small values, sometimes the full int range.
-    int value() {
-        const int v = next();
-        return (v & 0x100) ? v : (v >> 16) % 300;
-    }
-    int small(int limit) { return static_cast<int>(static_cast<unsigned>(next()) % static_cast<unsigned>(limit)); }
-    UiRect rect() { return UiRect{value(), value(), value(), value()}; }
-};
+using Reader = uifuzz::Reader;
 
 bool inside(const UiRect& inner, const UiRect& outer) {
     return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
@@ -93,7 +75,7 @@ void checkShadow(Reader& in) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    Reader in{data, size};
+    Reader in{data, size, 300};
     checkImage(in);
     const int dpi = in.next();
     const int level = StandardDpiLevel(dpi);
