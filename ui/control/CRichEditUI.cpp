@@ -28,6 +28,8 @@ WORD alignmentOf(const wchar_t* value) {
     return PFA_LEFT;
 }
 
+void setFlag(UINT& style, UINT flag, bool on) { style = on ? (style | flag) : (style & ~flag); }
+
 UINT horizontalStyleOf(const wchar_t* value) {
     if (std::wcsstr(value, L"center")) return DT_CENTER;
     if (std::wcsstr(value, L"right")) return DT_RIGHT;
@@ -50,51 +52,49 @@ std::wstring clipboardText(HWND owner) {
 
 }  // namespace
 
-struct CRichEditUI::AttributeEntry {
-    const wchar_t* name;
-    void (*apply)(CRichEditUI& edit, const wchar_t* value);
-};
+using C = CRichEditUI;
 
-// The edit box's own markup attributes; every other name goes to the container.
-const CRichEditUI::AttributeEntry CRichEditUI::kAttributes[] = {
-    {L"multiline", [](CRichEditUI& e, const wchar_t* v) { e.multiLine_ = ParseBool(v); e.applyHostSettings(); }},
-    {L"rich", [](CRichEditUI& e, const wchar_t* v) { e.rich_ = ParseBool(v); e.applyHostSettings(); }},
-    {L"autohscroll", [](CRichEditUI& e, const wchar_t* v) { e.autoHScroll_ = ParseBool(v); e.applyHostSettings(); }},
-    {L"autovscroll", [](CRichEditUI& e, const wchar_t* v) { e.autoVScroll_ = ParseBool(v); e.applyHostSettings(); }},
-    {L"hscrollbar", [](CRichEditUI& e, const wchar_t* v) { e.hScrollBar_ = ParseBool(v); e.applyHostSettings(); }},
-    {L"vscrollbar", [](CRichEditUI& e, const wchar_t* v) { e.vScrollBar_ = ParseBool(v); e.applyHostSettings(); }},
-    {L"wanttab", [](CRichEditUI& e, const wchar_t* v) { e.wantTab_ = ParseBool(v); }},
-    {L"wantreturn", [](CRichEditUI& e, const wchar_t* v) { e.wantReturn_ = ParseBool(v); }},
-    {L"wantctrlreturn", [](CRichEditUI& e, const wchar_t* v) { e.wantCtrlReturn_ = ParseBool(v); }},
-    {L"autoselall", [](CRichEditUI& e, const wchar_t* v) { e.autoSelAll_ = ParseBool(v); }},
-    {L"transparent", [](CRichEditUI& e, const wchar_t* v) { e.transparent_ = ParseBool(v); e.applyHostSettings(); }},
-    {L"align", [](CRichEditUI& e, const wchar_t* v) { e.align_ = alignmentOf(v); e.applyHostSettings(); }},
-    {L"readonly", [](CRichEditUI& e, const wchar_t* v) { e.SetReadOnly(ParseBool(v)); }},
-    {L"password", [](CRichEditUI& e, const wchar_t* v) { e.SetPasswordMode(ParseBool(v)); }},
-    {L"maxchar", [](CRichEditUI& e, const wchar_t* v) { e.SetLimitText(ParseInt(v)); }},
-    {L"font", [](CRichEditUI& e, const wchar_t* v) { e.SetFont(ParseInt(v)); }},
-    {L"textcolor", [](CRichEditUI& e, const wchar_t* v) { e.SetTextColor(ParseColor(v)); }},
-    {L"textpadding", [](CRichEditUI& e, const wchar_t* v) { e.SetTextPadding(readRect(v)); }},
-    {L"RichEditDpiTextPadding", [](CRichEditUI& e, const wchar_t* v) { e.dpiTextPadding_ = ParseBool(v); e.SetTextPadding(e.textPadding_); }},
-    {L"CaretFollowTextColor", [](CRichEditUI& e, const wchar_t* v) { e.caretFollowTextColor_ = ParseBool(v); }},
-    {L"normalimage", [](CRichEditUI& e, const wchar_t* v) { e.normalImage_ = v; e.Invalidate(); }},
-    {L"hotimage", [](CRichEditUI& e, const wchar_t* v) { e.hotImage_ = v; e.Invalidate(); }},
-    {L"focusedimage", [](CRichEditUI& e, const wchar_t* v) { e.focusedImage_ = v; e.Invalidate(); }},
-    {L"disabledimage", [](CRichEditUI& e, const wchar_t* v) { e.disabledImage_ = v; e.Invalidate(); }},
-    {L"tipvalue", [](CRichEditUI& e, const wchar_t* v) { e.SetTipValue(v); }},
-    {L"tipvaluecolor", [](CRichEditUI& e, const wchar_t* v) { e.tipValueColor_ = ParseColor(v); }},
-    {L"tipvalueendellipsis", [](CRichEditUI& e, const wchar_t* v) {
-         e.tipValueStyle_ = ParseBool(v) ? (e.tipValueStyle_ | DT_END_ELLIPSIS) : (e.tipValueStyle_ & ~DT_END_ELLIPSIS);
-     }},
-    {L"tipvaluealign", [](CRichEditUI& e, const wchar_t* v) {
-         e.tipValueStyle_ = (e.tipValueStyle_ & ~(DT_LEFT | DT_CENTER | DT_RIGHT)) | horizontalStyleOf(v);
-     }},
-    {L"TipValuePadding", [](CRichEditUI& e, const wchar_t* v) { e.tipValuePadding_ = readRect(v); }},
-    {L"FocusShowTipValue", [](CRichEditUI& e, const wchar_t* v) { e.focusShowTipValue_ = ParseBool(v); }},
-    {L"EnabledAlpha", [](CRichEditUI& e, const wchar_t* v) { e.enabledAlpha_ = ParseBool(v); }},
-    {L"WantMenu", [](CRichEditUI& e, const wchar_t* v) { e.wantMenu_ = ParseBool(v); }},
-    {L"firstfocus", [](CRichEditUI& e, const wchar_t* v) { e.firstFocus_ = ParseBool(v); }},
+// Each entry also keeps the value as written (GetEditAttribute).
+#define EDIT_ATTRIBUTE(name, ...) SKINUI_ATTRIBUTE(C, name, self.written_[name] = value; __VA_ARGS__)
+
+const AttributeEntry CRichEditUI::kAttributeEntries[] = {
+    EDIT_ATTRIBUTE(L"multiline", self.multiLine_ = ParseBool(value); self.applyHostSettings()),
+    EDIT_ATTRIBUTE(L"rich", self.rich_ = ParseBool(value); self.applyHostSettings()),
+    EDIT_ATTRIBUTE(L"autohscroll", self.autoHScroll_ = ParseBool(value); self.applyHostSettings()),
+    EDIT_ATTRIBUTE(L"autovscroll", self.autoVScroll_ = ParseBool(value); self.applyHostSettings()),
+    EDIT_ATTRIBUTE(L"hscrollbar", self.hScrollBar_ = ParseBool(value); self.applyHostSettings()),
+    EDIT_ATTRIBUTE(L"vscrollbar", self.vScrollBar_ = ParseBool(value); self.applyHostSettings()),
+    EDIT_ATTRIBUTE(L"wanttab", self.wantTab_ = ParseBool(value)),
+    EDIT_ATTRIBUTE(L"wantreturn", self.wantReturn_ = ParseBool(value)),
+    EDIT_ATTRIBUTE(L"wantctrlreturn", self.wantCtrlReturn_ = ParseBool(value)),
+    EDIT_ATTRIBUTE(L"autoselall", self.autoSelAll_ = ParseBool(value)),
+    EDIT_ATTRIBUTE(L"transparent", self.transparent_ = ParseBool(value); self.applyHostSettings()),
+    EDIT_ATTRIBUTE(L"align", self.align_ = alignmentOf(value); self.applyHostSettings()),
+    EDIT_ATTRIBUTE(L"readonly", self.SetReadOnly(ParseBool(value))),
+    EDIT_ATTRIBUTE(L"password", self.SetPasswordMode(ParseBool(value))),
+    EDIT_ATTRIBUTE(L"maxchar", self.SetLimitText(ParseInt(value))),
+    EDIT_ATTRIBUTE(L"font", self.SetFont(ParseInt(value))),
+    EDIT_ATTRIBUTE(L"textcolor", self.SetTextColor(ParseColor(value))),
+    EDIT_ATTRIBUTE(L"textpadding", self.SetTextPadding(readRect(value))),
+    EDIT_ATTRIBUTE(L"RichEditDpiTextPadding", self.dpiTextPadding_ = ParseBool(value); self.SetTextPadding(self.textPadding_)),
+    EDIT_ATTRIBUTE(L"CaretFollowTextColor", self.caretFollowTextColor_ = ParseBool(value)),
+    EDIT_ATTRIBUTE(L"normalimage", self.normalImage_ = value; self.Invalidate()),
+    EDIT_ATTRIBUTE(L"hotimage", self.hotImage_ = value; self.Invalidate()),
+    EDIT_ATTRIBUTE(L"focusedimage", self.focusedImage_ = value; self.Invalidate()),
+    EDIT_ATTRIBUTE(L"disabledimage", self.disabledImage_ = value; self.Invalidate()),
+    EDIT_ATTRIBUTE(L"tipvalue", self.SetTipValue(value)),
+    EDIT_ATTRIBUTE(L"tipvaluecolor", self.tipValueColor_ = ParseColor(value)),
+    EDIT_ATTRIBUTE(L"tipvalueendellipsis", setFlag(self.tipValueStyle_, DT_END_ELLIPSIS, ParseBool(value))),
+    EDIT_ATTRIBUTE(L"tipvaluealign", self.tipValueStyle_ = (self.tipValueStyle_ & ~(DT_LEFT | DT_CENTER | DT_RIGHT)) |
+                                                           horizontalStyleOf(value)),
+    EDIT_ATTRIBUTE(L"TipValuePadding", self.tipValuePadding_ = readRect(value)),
+    EDIT_ATTRIBUTE(L"FocusShowTipValue", self.focusShowTipValue_ = ParseBool(value)),
+    EDIT_ATTRIBUTE(L"EnabledAlpha", self.enabledAlpha_ = ParseBool(value)),
+    EDIT_ATTRIBUTE(L"WantMenu", self.wantMenu_ = ParseBool(value)),
+    EDIT_ATTRIBUTE(L"firstfocus", self.firstFocus_ = ParseBool(value)),
 };
+#undef EDIT_ATTRIBUTE
+SKINUI_DEFINE_ATTRIBUTES(CRichEditUI, CContainerUI);
 
 CRichEditUI::CRichEditUI() = default;
 
@@ -117,19 +117,6 @@ UINT CRichEditUI::GetControlFlags() const {
     if (!IsEnabled()) return UIFLAG_SETCURSOR;
     return UIFLAG_SETCURSOR | UIFLAG_TABSTOP | (wantTab_ ? UIFLAG_WANTTAB : 0u) |
            (wantReturn_ ? UIFLAG_WANTRETURN : 0u);
-}
-
-void CRichEditUI::SetAttribute(const wchar_t* name, const wchar_t* value) {
-    if (name == nullptr) return;
-    if (value == nullptr) value = L"";
-    for (const AttributeEntry& entry : kAttributes) {
-        if (std::wcscmp(name, entry.name) == 0) {
-            written_[name] = value;
-            entry.apply(*this, value);
-            return;
-        }
-    }
-    CContainerUI::SetAttribute(name, value);
 }
 
 const std::wstring* CRichEditUI::GetEditAttribute(const std::wstring& name) const {

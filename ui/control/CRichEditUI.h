@@ -17,6 +17,8 @@
 namespace SkinUI {
 
 class CRichEditUI : public CContainerUI, public IMessageFilterUI {
+    SKINUI_DECLARE_ATTRIBUTES()
+
 public:
     CRichEditUI();
     ~CRichEditUI() override;
@@ -24,7 +26,6 @@ public:
     const wchar_t* GetClass() const override;
     void* GetInterface(const wchar_t* name) override;
     UINT GetControlFlags() const override;
-    void SetAttribute(const wchar_t* name, const wchar_t* value) override;
     void DoInit() override;
     void SetPos(RECT rc, bool invalidate = true) override;
     void SetEnabled(bool enabled) override;
@@ -84,9 +85,6 @@ public:
     RECT GetCaretRect() const;  // empty when no caret is to be drawn now
 
 private:
-    struct AttributeEntry;
-    static const AttributeEntry kAttributes[];
-
     void applyHostSettings();
     void setBit(bool& member, bool value, DWORD bit);
     void sendMouse(UINT message, const UiEvent& event);
