@@ -306,3 +306,49 @@ TEST_F(UiControlsTest, BackgroundsGradientsRoundedClipAndBordersPaintInOrder) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(UiControlsTest, StatusImagesTextColoursFollowTheState) {
+    const POINT away = run_.Middle(L"gap");
+    EXPECT_EQ(kRed, pixelOf(L"btnImg"));
+    EXPECT_EQ(kRed, pixelOf(L"btnImgOff")) << "no disabledimage: the normal image";
+    EXPECT_EQ(kRed, pixelOf(L"btnState")) << "first of four states";
+    EXPECT_EQ(0xFFFF00u, pixelOf(L"btnStateOff")) << "fourth state: disabled";
+
+    run_.Move(run_.Middle(L"btnImg"));
+    EXPECT_EQ(kGreen, pixelOf(L"btnImg")) << "hot";
+    run_.Press(run_.Middle(L"btnImg"));
+    EXPECT_EQ(kGreen, pixelOf(L"btnImg")) << "no pushedimage: the hot image";
+    run_.Move(away);
+    run_.Release(away);
+    EXPECT_EQ(0xFFFF00u, pixelOf(L"btnImg")) << "focused by the press, no longer hot";
+
+    run_.Move(run_.Middle(L"btnState"));
+    EXPECT_EQ(kGreen, pixelOf(L"btnState"));
+    run_.Press(run_.Middle(L"btnState"));
+    EXPECT_EQ(kBlue, pixelOf(L"btnState"));
+    run_.Release(run_.Middle(L"btnState"));
+
+    run_.Click(run_.Middle(L"optImg"));
+    ASSERT_TRUE(run_.WaitFor("notify selectchanged optImg"));
+    EXPECT_EQ(0xFFFF00u, pixelOf(L"optImg")) << "selected and hot";
+    run_.Move(away);
+    EXPECT_EQ(kBlue, pixelOf(L"optImg")) << "selected";
+
+    // Text colour by state: red normally, blue while hovered.
+    auto bluePixels = [this]() {
+        const RECT r = run_.Rect(L"btnHotText");
+        const Capture cap = run_.CaptureClient();
+        int n = 0;
+        for (int y = r.top; y < r.bottom; ++y) {
+            for (int x = r.left; x < r.right; ++x) n += cap.At(x, y) == kBlue;
+        }
+        return n;
+    };
+    EXPECT_EQ(0, bluePixels());
+    run_.Move(run_.Middle(L"btnHotText"));
+    EXPECT_GT(bluePixels(), 10);
+}
+
+}  // namespace
