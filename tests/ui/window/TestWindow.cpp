@@ -3,6 +3,9 @@
 // commands sent with WM_COPYDATA so a test driver can reach the engine's own operations.
 //
 //   ui_test_window.exe <skin folder> <layout file> <journal> [--alldpi N] [--monitordpi]
+//                      [--processdpi N]
+// --alldpi and --monitordpi apply a DPI from InitWindow as the installer does;
+// --processdpi sets the process DPI before the window exists (for autodpi layouts).
 //
 // Journal lines (UTF-8): "notify <type> <sender> <wParam> <lParam>", "map <handler>
 // <sender> ...", "dpimsg <old> <new>", "init", "cmd <command> -> <result>".
@@ -93,7 +96,9 @@ protected:
     }
 
     LRESULT HandleCustomMessage(UINT message, WPARAM wParam, LPARAM lParam, bool& handled) override {
-        if (message == WM_USER_DPICHANGED) {
+        if (message == kTestSyncMessage) {
+            journal(L"sync " + std::to_wstring(wParam));
+        } else if (message == WM_USER_DPICHANGED) {
             journal(L"dpimsg " + std::to_wstring(wParam) + L" " + std::to_wstring(lParam));
         } else if (message == WM_COPYDATA) {
             const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
@@ -242,15 +247,17 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int) {
     const std::wstring skinDir = argv[1];
     const std::wstring layout = argv[2];
     g_journal = argv[3];
-    int allDpi = 0;
+    int allDpi = 0, processDpi = 0;
     bool monitorDpi = false;
     for (int i = 4; i < argc; ++i) {
         if (std::wcscmp(argv[i], L"--alldpi") == 0 && i + 1 < argc) allDpi = std::wcstol(argv[++i], nullptr, 10);
         else if (std::wcscmp(argv[i], L"--monitordpi") == 0) monitorDpi = true;
+        else if (std::wcscmp(argv[i], L"--processdpi") == 0 && i + 1 < argc) processDpi = std::wcstol(argv[++i], nullptr, 10);
     }
     ::LocalFree(argv);
     CPaintManagerUI::SetInstance(instance);
     CPaintManagerUI::SetResourcePath(skinDir);
+    if (processDpi > 0) CPaintManagerUI::SetAllDPI(processDpi);
     {
         TestWindow window(layout, allDpi, monitorDpi);
         // As the installer makes its window: a visible captioned popup the skin strips.

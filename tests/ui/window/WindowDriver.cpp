@@ -1,5 +1,8 @@
 #include "tests/ui/window/WindowDriver.h"
 
+#include <gtest/gtest.h>
+
+#include <cstdio>
 #include <string>
 
 #include "tests/ui/window/TestWindowProtocol.h"
@@ -70,6 +73,10 @@ bool Capture::SaveBmp(const std::wstring& path) const {
 }
 
 TestWindowRun::~TestWindowRun() {
+    // A failing test shows what the window saw.
+    if (::testing::Test::HasFailure()) {
+        for (const std::string& line : Journal()) std::printf("journal: %s\n", line.c_str());
+    }
     if (child_.Running()) Close();
 }
 
@@ -127,9 +134,14 @@ POINT TestWindowRun::Middle(const std::wstring& name) {
     return POINT{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
 }
 
+// Twice: what the window posts to itself while handling the first round (queued
+// notifications, delayed cleanup, repaints) is handled before the second marker.
 void TestWindowRun::Sync() {
-    DWORD_PTR ignored = 0;
-    ::SendMessageTimeoutW(window_, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &ignored);
+    for (int round = 0; round < 2; ++round) {
+        const unsigned id = ++syncCounter_;
+        if (!::PostMessageW(window_, kTestSyncMessage, id, 0)) return;
+        WaitFor("sync " + std::to_string(id), 1, 10000);
+    }
 }
 
 void TestWindowRun::Move(POINT pt) {
@@ -153,25 +165,11 @@ void TestWindowRun::Click(POINT pt) {
     Release(pt);
 }
 
-void TestWindowRun::Key(UINT vk, bool shift) {
-    // The loop's pre-translation sees posted keys exactly as typed ones; Shift is read
-    // from the key state, so it is pressed for real around the key.
-    if (shift) {
-        INPUT in{};
-        in.type = INPUT_KEYBOARD;
-        in.ki.wVk = VK_SHIFT;
-        ::SendInput(1, &in, sizeof(in));
-    }
+// Posted keys reach the loop's pre-translation exactly as typed ones do.
+void TestWindowRun::Key(UINT vk) {
     ::PostMessageW(window_, WM_KEYDOWN, vk, 1);
     ::PostMessageW(window_, WM_KEYUP, vk, 0xC0000001);
     Sync();
-    if (shift) {
-        INPUT in{};
-        in.type = INPUT_KEYBOARD;
-        in.ki.wVk = VK_SHIFT;
-        in.ki.dwFlags = KEYEVENTF_KEYUP;
-        ::SendInput(1, &in, sizeof(in));
-    }
 }
 
 LRESULT TestWindowRun::HitTest(POINT pt) {

@@ -53,7 +53,7 @@ public:
     void Press(POINT pt);
     void Release(POINT pt);
     void Click(POINT pt);
-    void Key(UINT vk, bool shift = false);
+    void Key(UINT vk);
     // The answer of WM_NCHITTEST at a client point.
     LRESULT HitTest(POINT pt);
     // Waits until the window has handled everything posted so far.
@@ -76,6 +76,7 @@ private:
     orltest::ChildProcess child_;
     std::wstring journal_;
     HWND window_ = nullptr;
+    unsigned syncCounter_ = 0;
 };
 
 }  // namespace uitest
