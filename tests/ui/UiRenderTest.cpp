@@ -117,6 +117,7 @@ protected:
     }
     void TearDown() override {
         EnableSystemAlphaBlend(true);
+        CRenderEngine::EnableGdiplusText(true);
         uitest::ResetSkin();
     }
 
@@ -467,7 +468,8 @@ TEST_F(RenderTest, GdiTextNeedsFixGdiAlphaInLayeredSurfaces) {
 }
 
 TEST_F(RenderTest, LayeredTextWithoutGdiplusStillCarriesAlpha) {
-    // No GDI+ started: a layered window's text falls back to GDI coverage with alpha.
+    // Without GDI+ a layered window's text falls back to GDI coverage with alpha.
+    CRenderEngine::EnableGdiplusText(false);
     pm_.SetWindowAttribute(L"layered", L"true");
     pm_.AddFont(1, L"Tahoma", 24, true, false, false);
     const RECT rc{4, 4, 60, 44};
@@ -478,6 +480,19 @@ TEST_F(RenderTest, LayeredTextWithoutGdiplusStillCarriesAlpha) {
     EXPECT_GT(st.inked, 40);
     EXPECT_EQ(st.outside, 0);
     EXPECT_EQ(st.maxAlpha, 255);
+    // and the colour's own alpha and RGB: green at half alpha, premultiplied
+    Fill(0);
+    box = rc;
+    CRenderEngine::DrawText(target_.GetDC(), &pm_, box, L"HI", 0x8000FF00, 1, DT_SINGLELINE | DT_VCENTER | DT_CENTER);
+    const TextStats half = inspect(target_, rc, false);
+    EXPECT_GT(half.inked, 40);
+    EXPECT_LE(half.maxAlpha, 129);
+    EXPECT_GE(half.maxAlpha, 126);
+    for (int i = 0; i < 64 * 48; ++i) {
+        const uint32_t p = target_.GetBits()[i];
+        EXPECT_EQ(p & 0xFF00FF, 0u) << i;  // no red or blue
+        EXPECT_LE((p >> 8) & 0xFF, p >> 24) << i;
+    }
 }
 
 }  // namespace

@@ -39,6 +39,9 @@ public:
     static void DrawText(HDC dc, CPaintManagerUI* manager, RECT& rc, const std::wstring& text, DWORD argb,
                          int font, UINT style);
     static SIZE GetTextSize(HDC dc, CPaintManagerUI* manager, const std::wstring& text, int font, UINT style);
+    // Without GDI+ (not started, or switched off here by tests) layered windows get GDI
+    // text used as coverage, which still carries alpha.
+    static void EnableGdiplusText(bool enable);
 
     // Layered windows need every drawn pixel to carry alpha; GDI writes alpha 0. Marks
     // pixels of rc in a 32-bit top-down DIB that GDI touched (alpha 0, colour not 0) opaque.

@@ -9,6 +9,7 @@
 #include <gdiplus.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include "ui/core/PixelMath.h"
@@ -23,6 +24,8 @@ namespace SkinUI {
 namespace {
 
 enum class TextPath { kGdi, kGdiplus };
+
+std::atomic<bool> g_gdiplusEnabled{true};
 
 TextPath pathFor(CPaintManagerUI* manager) {
     if (manager == nullptr) return TextPath::kGdi;
@@ -59,24 +62,47 @@ void applyStyle(Gdiplus::StringFormat& format, UINT style) {
     format.SetHotkeyPrefix((style & DT_NOPREFIX) ? Gdiplus::HotkeyPrefixNone : Gdiplus::HotkeyPrefixShow);
 }
 
+// GDI+ drawing over a surface's pixels with a window's font. Not ready without GDI+.
+class GdiplusCanvas {
+public:
+    GdiplusCanvas(HDC dc, HFONT font, RenderSurface& surface)
+        : bitmap_(surface.GetWidth(), surface.GetHeight(), surface.GetWidth() * 4, PixelFormat32bppPARGB,
+                  reinterpret_cast<BYTE*>(surface.GetBits())),
+          graphics_(&bitmap_),
+          logfont_(logFontOf(font)),
+          font_(dc, &logfont_) {}
+    bool Ready() {
+        return bitmap_.GetLastStatus() == Gdiplus::Ok && graphics_.GetLastStatus() == Gdiplus::Ok &&
+               font_.IsAvailable();
+    }
+    Gdiplus::Graphics& Graphics() { return graphics_; }
+    const Gdiplus::Font* Font() const { return &font_; }
+
+private:
+    static LOGFONTW logFontOf(HFONT font) {
+        LOGFONTW lf{};
+        ::GetObjectW(font, sizeof(lf), &lf);
+        return lf;
+    }
+    Gdiplus::Bitmap bitmap_;
+    Gdiplus::Graphics graphics_;
+    LOGFONTW logfont_;
+    Gdiplus::Font font_;
+};
+
 // Measures with GDI+ in the same format the text is drawn with. False without GDI+.
 bool measureGdiplus(HDC dc, HFONT font, const std::wstring& text, UINT style, int width, SIZE* size) {
     RenderSurface scratch;
     if (!scratch.Create(1, 1)) return false;
-    Gdiplus::Bitmap bitmap(1, 1, 4, PixelFormat32bppPARGB, reinterpret_cast<BYTE*>(scratch.GetBits()));
-    if (bitmap.GetLastStatus() != Gdiplus::Ok) return false;
-    Gdiplus::Graphics graphics(&bitmap);
-    LOGFONTW logfont{};
-    ::GetObjectW(font, sizeof(logfont), &logfont);
-    Gdiplus::Font gpFont(dc, &logfont);
-    if (graphics.GetLastStatus() != Gdiplus::Ok || !gpFont.IsAvailable()) return false;
+    GdiplusCanvas canvas(dc, font, scratch);
+    if (!canvas.Ready()) return false;
     Gdiplus::StringFormat format;
     applyStyle(format, style);
     const bool wraps = (style & DT_WORDBREAK) && !(style & DT_SINGLELINE) && width > 0;
     const Gdiplus::RectF layout(0, 0, wraps ? static_cast<Gdiplus::REAL>(width) : 1e6f, 1e6f);
     Gdiplus::RectF bounds;
-    if (graphics.MeasureString(text.c_str(), static_cast<INT>(text.size()), &gpFont, layout, &format, &bounds) !=
-        Gdiplus::Ok) {
+    if (canvas.Graphics().MeasureString(text.c_str(), static_cast<INT>(text.size()), canvas.Font(), layout, &format,
+                                        &bounds) != Gdiplus::Ok) {
         return false;
     }
     size->cx = static_cast<LONG>(std::ceil(bounds.Width));
@@ -90,14 +116,9 @@ bool drawGdiplus(HDC dc, HFONT font, const RECT& rc, const RECT& visible, const 
     RenderSurface surface;
     if (!surface.Create(visible.right - visible.left, visible.bottom - visible.top)) return false;
     {
-        Gdiplus::Bitmap bitmap(surface.GetWidth(), surface.GetHeight(), surface.GetWidth() * 4,
-                               PixelFormat32bppPARGB, reinterpret_cast<BYTE*>(surface.GetBits()));
-        if (bitmap.GetLastStatus() != Gdiplus::Ok) return false;
-        Gdiplus::Graphics graphics(&bitmap);
-        LOGFONTW logfont{};
-        ::GetObjectW(font, sizeof(logfont), &logfont);
-        Gdiplus::Font gpFont(dc, &logfont);
-        if (graphics.GetLastStatus() != Gdiplus::Ok || !gpFont.IsAvailable()) return false;
+        GdiplusCanvas canvas(dc, font, surface);
+        if (!canvas.Ready()) return false;
+        Gdiplus::Graphics& graphics = canvas.Graphics();
         graphics.SetTextRenderingHint(hint);
         graphics.TranslateTransform(static_cast<Gdiplus::REAL>(-visible.left), static_cast<Gdiplus::REAL>(-visible.top));
         Gdiplus::StringFormat format;
@@ -107,12 +128,12 @@ bool drawGdiplus(HDC dc, HFONT font, const RECT& rc, const RECT& visible, const 
         const Gdiplus::RectF layout(static_cast<Gdiplus::REAL>(rc.left), static_cast<Gdiplus::REAL>(rc.top),
                                     static_cast<Gdiplus::REAL>(rc.right - rc.left),
                                     static_cast<Gdiplus::REAL>(rc.bottom - rc.top));
-        if (graphics.DrawString(text.c_str(), static_cast<INT>(text.size()), &gpFont, layout, &format, &brush) !=
+        if (graphics.DrawString(text.c_str(), static_cast<INT>(text.size()), canvas.Font(), layout, &format, &brush) !=
             Gdiplus::Ok) {
             return false;
         }
         graphics.Flush(Gdiplus::FlushIntentionSync);
-    }
+    }  // GDI+ lets go of the pixels before they are blended
     AlphaBlit(dc, visible, surface.GetDC(), surface.GetBitmap(), surface.GetRect(), 255);
     return true;
 }
@@ -153,7 +174,7 @@ void CRenderEngine::DrawText(HDC dc, CPaintManagerUI* manager, RECT& rc, const s
     TextPath path = pathFor(manager);
     if (style & DT_CALCRECT) {
         SIZE size{};
-        if (path == TextPath::kGdiplus &&
+        if (path == TextPath::kGdiplus && g_gdiplusEnabled &&
             measureGdiplus(dc, hfont, text, style & ~DT_CALCRECT, rc.right - rc.left, &size)) {
             rc.right = rc.left + size.cx;
             rc.bottom = rc.top + size.cy;
@@ -170,7 +191,7 @@ void CRenderEngine::DrawText(HDC dc, CPaintManagerUI* manager, RECT& rc, const s
     RECT visible{}, box{};
     if (::GetClipBox(dc, &box) == ERROR) box = rc;
     if (!::IntersectRect(&visible, &rc, &box)) return;
-    if (!drawGdiplus(dc, hfont, rc, visible, text, argb, style, hintFor(manager))) {
+    if (!g_gdiplusEnabled || !drawGdiplus(dc, hfont, rc, visible, text, argb, style, hintFor(manager))) {
         drawGdiCoverage(dc, hfont, rc, visible, text, argb, style);
     }
 }
@@ -181,6 +202,8 @@ SIZE CRenderEngine::GetTextSize(HDC dc, CPaintManagerUI* manager, const std::wst
     DrawText(dc, manager, rc, text, 0, font, style | DT_CALCRECT);
     return SIZE{rc.right - rc.left, rc.bottom - rc.top};
 }
+
+void CRenderEngine::EnableGdiplusText(bool enable) { g_gdiplusEnabled = enable; }
 
 void CRenderEngine::FixGdiAlpha(BYTE* bits, SIZE bitmapSize, const RECT& rc) {
     if (bits == nullptr) return;
