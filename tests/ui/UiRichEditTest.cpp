@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/ChildProcess.h"
 #include "tests/support/TestEnv.h"
 #include "ui/control/CRichEditUI.h"
 #include "ui/control/IContainerUI.h"
@@ -603,6 +604,34 @@ TEST_F(RichEdit, BoxRemovedWhileFocusedAndBlinkingLeavesTheWindowWorking) {
     focus(L"second");
     type(L"ok");
     EXPECT_TRUE(waitText(L"second", L"ok"));
+}
+
+// A program that has a library named msftedit.dll beside it still edits through the
+// system's text services: the copy of this test program below runs the typing test with
+// a library beside it whose services can never be made.
+TEST(RichEditLibrary, TextServicesComeFromTheSystemFolderOnly) {
+    orltest::TempFolder dir;
+    wchar_t self[MAX_PATH] = {};
+    ASSERT_GT(::GetModuleFileNameW(nullptr, self, MAX_PATH), 0u);
+    const std::wstring copy = dir / L"richedit_copy.exe", fake = dir / L"msftedit.dll";
+    ASSERT_TRUE(::CopyFileW(self, copy.c_str(), FALSE));
+    ASSERT_TRUE(::CopyFileW(orltest::BinPath(L"fake-msftedit\\msftedit.dll").c_str(), fake.c_str(), FALSE));
+    {
+        // The stand-in is a working library with the names the edit box looks up.
+        HMODULE module = ::LoadLibraryExW(fake.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+        ASSERT_NE(module, nullptr);
+        const auto* iid = reinterpret_cast<const IID*>(::GetProcAddress(module, "IID_ITextServices"));
+        ASSERT_NE(iid, nullptr);
+        EXPECT_EQ(iid->Data1, 0x0BADF00Du);
+        EXPECT_NE(::GetProcAddress(module, "CreateTextServices"), nullptr);
+        ::FreeLibrary(module);
+    }
+    orltest::ChildProcess child;
+    ASSERT_TRUE(child.Start(orltest::Quoted(copy) +
+                                L" --gtest_filter=RichEdit.TypedLatinAndChineseTextReachesTheBoxAndEachChangeIsNotified",
+                            dir.Path().c_str()));
+    ASSERT_TRUE(child.Wait(120000));
+    EXPECT_EQ(child.ExitCode(), 0u);
 }
 
 }  // namespace
