@@ -383,25 +383,27 @@ TextStats inspect(RenderSurface& s, const RECT& rc, bool byColour) {
     return st;
 }
 
+// "HI" in 24-pixel bold Tahoma (font 1), centred in kTextArea of a transparent target.
+const RECT kTextArea{4, 4, 60, 44};
+TextStats drawHi(CPaintManagerUI& pm, RenderSurface& target, DWORD argb, bool byColour = false) {
+    std::fill(target.GetBits(), target.GetBits() + target.GetWidth() * target.GetHeight(), 0u);
+    RECT box = kTextArea;
+    CRenderEngine::DrawText(target.GetDC(), &pm, box, L"HI", argb, 1, DT_SINGLELINE | DT_VCENTER | DT_CENTER);
+    return inspect(target, kTextArea, byColour);
+}
+
 TEST_F(RenderTest, GdiplusTextLeavesAlphaInTheTextArea) {
     GdiplusScope gdiplus;
     ASSERT_TRUE(gdiplus.IsStarted());
     pm_.SetWindowAttribute(L"gdiplustext", L"true");
     pm_.SetWindowAttribute(L"textrenderinghint", L"5");
     pm_.AddFont(1, L"Tahoma", 24, true, false, false);
-    const RECT rc{4, 4, 60, 44};
-    Fill(0);
-    RECT box = rc;
-    CRenderEngine::DrawText(target_.GetDC(), &pm_, box, L"HI", 0xFF000000, 1, DT_SINGLELINE | DT_VCENTER | DT_CENTER);
-    const TextStats opaque = inspect(target_, rc, false);
+    const TextStats opaque = drawHi(pm_, target_, 0xFF000000);
     EXPECT_GT(opaque.inked, 40);
     EXPECT_EQ(opaque.outside, 0);
     EXPECT_EQ(opaque.maxAlpha, 255);
     // the colour's alpha is honoured
-    Fill(0);
-    box = rc;
-    CRenderEngine::DrawText(target_.GetDC(), &pm_, box, L"HI", 0x80000000, 1, DT_SINGLELINE | DT_VCENTER | DT_CENTER);
-    const TextStats half = inspect(target_, rc, false);
+    const TextStats half = drawHi(pm_, target_, 0x80000000);
     EXPECT_GT(half.inked, 40);
     EXPECT_LE(half.maxAlpha, 129);
     EXPECT_GE(half.maxAlpha, 120);
@@ -444,11 +446,7 @@ TEST_F(RenderTest, GdiplusAlignmentFollowsTheStyle) {
 TEST_F(RenderTest, GdiTextNeedsFixGdiAlphaInLayeredSurfaces) {
     // An ordinary window: native text, RGB of the colour, alpha 0 where GDI drew.
     pm_.AddFont(1, L"Tahoma", 24, true, false, false);
-    const RECT rc{4, 4, 60, 44};
-    Fill(0);
-    RECT box = rc;
-    CRenderEngine::DrawText(target_.GetDC(), &pm_, box, L"HI", 0xFF0000FF, 1, DT_SINGLELINE | DT_VCENTER | DT_CENTER);
-    const TextStats drawn = inspect(target_, rc, true);
+    const TextStats drawn = drawHi(pm_, target_, 0xFF0000FF, true);
     EXPECT_GT(drawn.inked, 40);
     EXPECT_EQ(drawn.outside, 0);
     EXPECT_EQ(drawn.maxAlpha, 0);  // GDI wrote no alpha
@@ -461,7 +459,7 @@ TEST_F(RenderTest, GdiTextNeedsFixGdiAlphaInLayeredSurfaces) {
     EXPECT_GT(blueOnly, 0);  // ARGB blue stays blue: red and blue are not swapped
     EXPECT_EQ(other, 0);
     CRenderEngine::FixGdiAlpha(reinterpret_cast<BYTE*>(target_.GetBits()), SIZE{64, 48}, RECT{0, 0, 64, 48});
-    const TextStats fixed = inspect(target_, rc, false);
+    const TextStats fixed = inspect(target_, kTextArea, false);
     EXPECT_EQ(fixed.inked, drawn.inked);
     EXPECT_EQ(fixed.maxAlpha, 255);
     EXPECT_EQ(At(0, 0), 0u);  // untouched pixels stay transparent
@@ -472,19 +470,12 @@ TEST_F(RenderTest, LayeredTextWithoutGdiplusStillCarriesAlpha) {
     CRenderEngine::EnableGdiplusText(false);
     pm_.SetWindowAttribute(L"layered", L"true");
     pm_.AddFont(1, L"Tahoma", 24, true, false, false);
-    const RECT rc{4, 4, 60, 44};
-    Fill(0);
-    RECT box = rc;
-    CRenderEngine::DrawText(target_.GetDC(), &pm_, box, L"HI", 0xFF00FF00, 1, DT_SINGLELINE | DT_VCENTER | DT_CENTER);
-    const TextStats st = inspect(target_, rc, false);
+    const TextStats st = drawHi(pm_, target_, 0xFF00FF00);
     EXPECT_GT(st.inked, 40);
     EXPECT_EQ(st.outside, 0);
     EXPECT_EQ(st.maxAlpha, 255);
     // and the colour's own alpha and RGB: green at half alpha, premultiplied
-    Fill(0);
-    box = rc;
-    CRenderEngine::DrawText(target_.GetDC(), &pm_, box, L"HI", 0x8000FF00, 1, DT_SINGLELINE | DT_VCENTER | DT_CENTER);
-    const TextStats half = inspect(target_, rc, false);
+    const TextStats half = drawHi(pm_, target_, 0x8000FF00);
     EXPECT_GT(half.inked, 40);
     EXPECT_LE(half.maxAlpha, 129);
     EXPECT_GE(half.maxAlpha, 126);
