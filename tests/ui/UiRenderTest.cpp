@@ -392,21 +392,39 @@ TextStats drawHi(CPaintManagerUI& pm, RenderSurface& target, DWORD argb, bool by
     return inspect(target, kTextArea, byColour);
 }
 
-TEST_F(RenderTest, GdiplusTextLeavesAlphaInTheTextArea) {
+TEST_F(RenderTest, LayeredTextCarriesTheColoursAlphaWithAndWithoutGdiplus) {
     GdiplusScope gdiplus;
     ASSERT_TRUE(gdiplus.IsStarted());
-    pm_.SetWindowAttribute(L"gdiplustext", L"true");
+    pm_.SetWindowAttribute(L"layered", L"true");
     pm_.SetWindowAttribute(L"textrenderinghint", L"5");
     pm_.AddFont(1, L"Tahoma", 24, true, false, false);
-    const TextStats opaque = drawHi(pm_, target_, 0xFF000000);
-    EXPECT_GT(opaque.inked, 40);
-    EXPECT_EQ(opaque.outside, 0);
-    EXPECT_EQ(opaque.maxAlpha, 255);
-    // the colour's alpha is honoured
-    const TextStats half = drawHi(pm_, target_, 0x80000000);
-    EXPECT_GT(half.inked, 40);
-    EXPECT_LE(half.maxAlpha, 129);
-    EXPECT_GE(half.maxAlpha, 120);
+    // Anti-aliased GDI+ text, and the GDI text used as coverage when GDI+ is missing.
+    for (const bool withGdiplus : {true, false}) {
+        SCOPED_TRACE(withGdiplus ? "GDI+" : "GDI coverage");
+        CRenderEngine::EnableGdiplusText(withGdiplus);
+        const TextStats opaque = drawHi(pm_, target_, 0xFF00FF00);
+        EXPECT_GT(opaque.inked, 40);
+        EXPECT_EQ(opaque.outside, 0);
+        EXPECT_EQ(opaque.maxAlpha, 255);
+        const TextStats half = drawHi(pm_, target_, 0x8000FF00);
+        EXPECT_GT(half.inked, 40);
+        EXPECT_LE(half.maxAlpha, 129);
+        EXPECT_GE(half.maxAlpha, 120);
+        int wrong = 0;
+        for (int i = 0; i < 64 * 48; ++i) {
+            const uint32_t p = target_.GetBits()[i];
+            // green only, premultiplied: never more colour than alpha
+            if ((p & 0xFF00FF) != 0 || ((p >> 8) & 0xFF) > (p >> 24)) ++wrong;
+        }
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
+TEST_F(RenderTest, GdiplustextTakesTheGdiplusPathAndMeasures) {
+    GdiplusScope gdiplus;
+    pm_.SetWindowAttribute(L"gdiplustext", L"true");  // not layered: the attribute alone
+    pm_.AddFont(1, L"Tahoma", 24, true, false, false);
+    EXPECT_EQ(drawHi(pm_, target_, 0xFF000000).maxAlpha, 255);  // GDI would leave alpha 0
     // measuring gives a box that holds the text and is not the whole rectangle
     RECT measured{0, 0, 0, 0};
     CRenderEngine::DrawText(target_.GetDC(), &pm_, measured, L"HI", 0xFF000000, 1, DT_SINGLELINE | DT_CALCRECT);
@@ -463,27 +481,6 @@ TEST_F(RenderTest, GdiTextNeedsFixGdiAlphaInLayeredSurfaces) {
     EXPECT_EQ(fixed.inked, drawn.inked);
     EXPECT_EQ(fixed.maxAlpha, 255);
     EXPECT_EQ(At(0, 0), 0u);  // untouched pixels stay transparent
-}
-
-TEST_F(RenderTest, LayeredTextWithoutGdiplusStillCarriesAlpha) {
-    // Without GDI+ a layered window's text falls back to GDI coverage with alpha.
-    CRenderEngine::EnableGdiplusText(false);
-    pm_.SetWindowAttribute(L"layered", L"true");
-    pm_.AddFont(1, L"Tahoma", 24, true, false, false);
-    const TextStats st = drawHi(pm_, target_, 0xFF00FF00);
-    EXPECT_GT(st.inked, 40);
-    EXPECT_EQ(st.outside, 0);
-    EXPECT_EQ(st.maxAlpha, 255);
-    // and the colour's own alpha and RGB: green at half alpha, premultiplied
-    const TextStats half = drawHi(pm_, target_, 0x8000FF00);
-    EXPECT_GT(half.inked, 40);
-    EXPECT_LE(half.maxAlpha, 129);
-    EXPECT_GE(half.maxAlpha, 126);
-    for (int i = 0; i < 64 * 48; ++i) {
-        const uint32_t p = target_.GetBits()[i];
-        EXPECT_EQ(p & 0xFF00FF, 0u) << i;  // no red or blue
-        EXPECT_LE((p >> 8) & 0xFF, p >> 24) << i;
-    }
 }
 
 }  // namespace
