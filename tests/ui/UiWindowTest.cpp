@@ -1,0 +1,425 @@
+// The window host under Wine: a real skinned window (ui_test_window.exe) driven with
+// posted mouse and key input and commands, judged by its journal, its geometry and the
+// pixels the screen shows.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "tests/support/ChildProcess.h"
+#include "tests/support/DialogAnswerer.h"
+#include "tests/support/TestEnv.h"
+#include "tests/ui/window/WindowDriver.h"
+
+namespace {
+
+using uitest::Capture;
+using uitest::TestWindowRun;
+
+// Pixel channels of a 0x00RRGGBB value.
+int red(uint32_t c) { return static_cast<int>((c >> 16) & 0xFF); }
+int green(uint32_t c) { return static_cast<int>((c >> 8) & 0xFF); }
+int blue(uint32_t c) { return static_cast<int>(c & 0xFF); }
+
+SIZE windowSize(HWND window) {
+    RECT rc{};
+    ::GetWindowRect(window, &rc);
+    return SIZE{rc.right - rc.left, rc.bottom - rc.top};
+}
+
+POINT windowOrigin(HWND window) {
+    RECT rc{};
+    ::GetWindowRect(window, &rc);
+    return POINT{rc.left, rc.top};
+}
+
+// --- notification maps
+
+TEST(UiWindowTest, NamedEntryBeatsUnnamedAndTheBaseHandlesCaptionButtons) {
+    TestWindowRun run;
+    ASSERT_TRUE(run.Start(L"main.xml"));
+    // click: the window's map has only a named entry; others fall to the base map.
+    run.Click(run.Middle(L"btnNamed"));
+    run.Click(run.Middle(L"btnPlain"));
+    ASSERT_TRUE(run.WaitFor("notify click btnPlain"));
+    EXPECT_EQ(run.Count("map named-click btnNamed"), 1u);
+    EXPECT_EQ(run.Count("map base-click btnNamed"), 0u);
+    EXPECT_EQ(run.Count("map base-click btnPlain"), 1u);
+    // selectchanged: named and unnamed entries in one map.
+    run.Click(run.Middle(L"optNamed"));
+    run.Click(run.Middle(L"optOther"));
+    ASSERT_TRUE(run.WaitFor("notify selectchanged optOther"));
+    // optNamed changes twice (selected, then unselected by its group).
+    EXPECT_GE(run.Count("map named-select optNamed"), 1u);
+    EXPECT_EQ(run.Count("map named-select optNamed"), run.Count("notify selectchanged optNamed"));
+    EXPECT_EQ(run.Count("map any-select optNamed"), 0u);
+    EXPECT_EQ(run.Count("map any-select optOther"), 1u);
+    EXPECT_EQ(run.Count("map named-select optOther"), 0u);
+    // A handler of kind 1 gets (wParam, lParam): the timer's local id.
+    EXPECT_EQ(run.Command(L"settimer btnA 7 1 30"), L"1");
+    EXPECT_TRUE(run.WaitFor("map timer-params 7 0"));
+    EXPECT_EQ(run.Command(L"killtimer btnA 7"), L"true");
+    // minbtn is in no map of the window: the base's OnClick minimises.
+    run.Click(run.Middle(L"minbtn"));
+    EXPECT_TRUE(run.WaitFor("map base-click minbtn"));
+    EXPECT_EQ(run.Command(L"iconic"), L"yes");
+}
+
+TEST(UiWindowTest, MaxAndRestoreButtonsSwapAndCloseEndsTheWindow) {
+    TestWindowRun run;
+    ASSERT_TRUE(run.Start(L"main.xml"));
+    run.Click(run.Middle(L"maxbtn"));
+    EXPECT_EQ(run.Command(L"zoomed"), L"yes");
+    EXPECT_EQ(run.Command(L"visible maxbtn"), L"no");
+    EXPECT_EQ(run.Command(L"visible restorebtn"), L"yes");
+    run.Click(run.Middle(L"restorebtn"));
+    EXPECT_EQ(run.Command(L"zoomed"), L"no");
+    EXPECT_EQ(run.Command(L"visible maxbtn"), L"yes");
+    EXPECT_EQ(run.Command(L"visible restorebtn"), L"no");
+    run.Click(run.Middle(L"closebtn"));
+    ASSERT_TRUE(run.Process().Wait(15000));
+    EXPECT_EQ(run.Process().ExitCode(), 0u);
+}
+
+TEST(UiWindowTest, ReturnAndEscapeGoToTheDefaultKeyHandler) {
+    TestWindowRun run;
+    ASSERT_TRUE(run.Start(L"main.xml"));
+    run.Key(VK_RETURN);
+    run.Key(VK_ESCAPE);
+    run.Key('A');
+    EXPECT_EQ(run.Count("defaultkey 13"), 1u);
+    EXPECT_EQ(run.Count("defaultkey 27"), 1u);
+    EXPECT_EQ(run.Count("defaultkey"), 2u);
+}
+
+// --- timers
+
+TEST(UiWindowTest, The241stTimerReusesTheFirstNativeId) {
+    TestWindowRun run;
+    ASSERT_TRUE(run.Start(L"main.xml"));
+    // 240 slow timers take every native id of the window once.
+    EXPECT_EQ(run.Command(L"settimer btnA 1 240 3600000"), L"240");
+    EXPECT_EQ(run.Command(L"settimer btnA 1 1 30"), L"0");  // live: refused
+    // The next one wraps around onto btnA's first timer: both fire at its pace.
+    EXPECT_EQ(run.Command(L"settimer btnB 1 1 30"), L"1");
+    ASSERT_TRUE(run.WaitFor("notify timer btnB 1 0", 3));
+    EXPECT_TRUE(run.WaitFor("notify timer btnA 1 0", 3));
+    EXPECT_EQ(run.Count("notify timer btnA 2 0"), 0u);
+    // A killed record restarts under its old id.
+    EXPECT_EQ(run.Command(L"killtimer btnB 1"), L"true");
+    EXPECT_EQ(run.Command(L"killtimer btnB 1"), L"false");
+    run.ClearJournal();
+    EXPECT_EQ(run.Command(L"settimer btnB 1 1 30"), L"1");
+    EXPECT_TRUE(run.WaitFor("notify timer btnB 1 0", 2));
+    EXPECT_TRUE(run.WaitFor("notify timer btnA 1 0", 2));
+}
+
+// --- focus
+
+struct KillFocusCase {
+    const char* name;
+    TestWindowRun::Edits edits;
+    size_t clicks;  // after the press, a lost focus, and the release inside the button
+};
+
+class KillFocusSendButtonUp : public ::testing::TestWithParam<KillFocusCase> {};
+
+TEST_P(KillFocusSendButtonUp, DecidesWhetherAReleaseAfterLosingFocusClicks) {
+    TestWindowRun run;
+    ASSERT_TRUE(run.Start(L"main.xml", L"", GetParam().edits));
+    EXPECT_EQ(run.Command(L"activate"), L"active");
+    const POINT at = run.Middle(L"btnA");
+    run.Press(at);
+    EXPECT_EQ(run.Command(L"blur"), L"blurred");
+    run.Release(at);
+    run.Sync();
+    EXPECT_EQ(run.Count("notify click btnA"), GetParam().clicks);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    UiWindowTest, KillFocusSendButtonUp,
+    ::testing::Values(KillFocusCase{"defaultOn", {}, 0},
+                      KillFocusCase{"off", {{"<Window ", "<Window KillFocusSendButtonUp=\"false\" "}}, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct TabCase {
+    const char* name;
+    TestWindowRun::Edits edits;
+    std::vector<std::wstring> focusAfterEachTab;  // starting from btnA
+};
+
+class TabKey : public ::testing::TestWithParam<TabCase> {};
+
+TEST_P(TabKey, MovesFocusByTheWindowsRules) {
+    TestWindowRun run;
+    ASSERT_TRUE(run.Start(L"main.xml", L"", GetParam().edits));
+    ASSERT_EQ(run.Command(L"focus btnA"), L"btnA");
+    for (const std::wstring& expected : GetParam().focusAfterEachTab) {
+        run.Key(VK_TAB);
+        EXPECT_EQ(run.Command(L"getfocus"), expected);
+    }
+}
+
+const TestWindowRun::Edits kNoTabList = {{" TabSuppot=\"true\"", ""}};
+
+INSTANTIATE_TEST_SUITE_P(
+    UiWindowTest, TabKey,
+    ::testing::Values(
+        // normaltab off, no list: Tab does nothing.
+        TabCase{"normalTabOff", {{" TabSuppot=\"true\"", ""}, {"<Window ", "<Window normaltab=\"false\" "}},
+                {L"btnA", L"btnA"}},
+        // normaltab on (the default), no list: tree order, hidden controls passed,
+        // wrapping from the edit box to the first focusable control.
+        TabCase{"normalTabOn", kNoTabList,
+                {L"btnB", L"btnC", L"btnRemove", L"optNamed", L"optOther", L"edit", L"btnNamed"}},
+        // A TabSuppot list: its visible members in document order, round and round.
+        TabCase{"tabList", {}, {L"btnB", L"btnC", L"btnA", L"btnB"}},
+        TabCase{"tabListNormalTabOff", {{"<Window ", "<Window normaltab=\"false\" "}}, {L"btnB", L"btnC", L"btnA"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(UiWindowTest, TabListForgetsRemovedControlsAndContinuesFromTheLastIndex) {
+    TestWindowRun run;
+    ASSERT_TRUE(run.Start(L"main.xml"));
+    ASSERT_EQ(run.Command(L"focus btnA"), L"btnA");
+    run.Key(VK_TAB);
+    ASSERT_EQ(run.Command(L"getfocus"), L"btnB");
+    // Focus outside the list: the walk goes on after the last entry it gave focus to.
+    ASSERT_EQ(run.Command(L"focus optNamed"), L"optNamed");
+    run.Key(VK_TAB);
+    EXPECT_EQ(run.Command(L"getfocus"), L"btnC");
+    EXPECT_EQ(run.Command(L"remove btnA"), L"removed");
+    run.Key(VK_TAB);
+    EXPECT_EQ(run.Command(L"getfocus"), L"btnB");
+}
+
+// --- hit-testing
+
+TEST(UiWindowTest, CaptionBandDragsOverStaticControlsOnly) {
+    TestWindowRun run;
+    ASSERT_TRUE(run.Start(L"main.xml"));
+    struct Probe {
+        const wchar_t* control;
+        LRESULT expected;
+    } probes[] = {
+        {L"title", HTCAPTION},       // a label in the band
+        {L"captionGap", HTCAPTION},  // a plain control in the band
+        {L"btnNamed", HTCLIENT},     // buttons are not static
+        {L"closebtn", HTCLIENT},
+        {L"swatchRed", HTCLIENT},    // static, but below the band
+        {L"optNamed", HTCLIENT},
+        {L"edit", HTCLIENT},
+    };
+    for (const Probe& p : probes) {
+        EXPECT_EQ(run.HitTest(run.Middle(p.control)), p.expected) << std::string(p.control, p.control + wcslen(p.control));
+    }
+    // The band's lower edge: y 39 is in, y 40 is out.
+    EXPECT_EQ(run.HitTest(POINT{20, 39}), HTCAPTION);
+    EXPECT_EQ(run.HitTest(POINT{20, 40}), HTCLIENT);
+}
+
+// --- control lifetime and names
+
+TEST(UiWindowTest, AHandlerRemovesItsOwnSenderAndNamesFollowTheTree) {
+    TestWindowRun run;
+    ASSERT_TRUE(run.Start(L"main.xml"));
+    ASSERT_EQ(run.Command(L"removeonclick btnRemove"), L"armed");
+    run.Click(run.Middle(L"btnRemove"));
+    ASSERT_TRUE(run.WaitFor("removed-in-handler btnRemove"));
+    EXPECT_EQ(run.Command(L"find btnRemove"), L"none");
+    // The window lives on and takes input.
+    run.Click(run.Middle(L"btnPlain"));
+    EXPECT_TRUE(run.WaitFor("notify click btnPlain"));
+    // Added after attach and renamed controls are found by name; old names are gone.
+    EXPECT_EQ(run.Command(L"addlabel addHere lateLabel"), L"added");
+    EXPECT_EQ(run.Command(L"find lateLabel"), L"found");
+    EXPECT_EQ(run.Command(L"rename btnC btnRenamed"), L"renamed");
+    EXPECT_EQ(run.Command(L"find btnRenamed"), L"found");
+    EXPECT_EQ(run.Command(L"find btnC"), L"none");
+    EXPECT_TRUE(run.Process().Running());
+}
+
+TEST(UiWindowTest, ALayoutThatCannotBeBuiltShowsTheBoxAndExitsWithOne) {
+    orltest::TempFolder temp;
+    orltest::ChildProcess child;
+    const std::wstring line = orltest::Quoted(orltest::BinPath(L"ui_test_window.exe")) + L" " +
+                              orltest::Quoted(uitest::TestSkinDir()) + L" broken.xml " +
+                              orltest::Quoted(temp / L"journal.txt");
+    ASSERT_TRUE(child.Start(line));
+    orltest::DialogAnswerer answerer(child.Id());
+    ASSERT_TRUE(answerer.WaitForCount(1));
+    ASSERT_TRUE(child.Wait(15000));
+    EXPECT_EQ(child.ExitCode(), 1u);
+    const auto seen = answerer.Seen();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].caption, L"SkinUI");
+    EXPECT_EQ(seen[0].text, L"加载资源文件失败：broken.xml");
+}
+
+// --- painting
+
+TEST(UiWindowTest, LayeredWindowShowsTheLayoutsColours) {
+    TestWindowRun run;
+    ASSERT_TRUE(run.Start(L"main.xml"));
+    const Capture cap = run.CaptureClient();
+    ASSERT_EQ(cap.width, 400);
+    ASSERT_EQ(cap.height, 300);
+    struct Swatch {
+        const wchar_t* name;
+        uint32_t rgb;
+    } swatches[] = {{L"swatchRed", 0xFF0000}, {L"swatchGreen", 0x00FF00}, {L"swatchBlue", 0x0000FF}};
+    for (const Swatch& s : swatches) {
+        const POINT at = run.Middle(s.name);
+        EXPECT_EQ(cap.At(at.x, at.y), s.rgb) << std::string(s.name, s.name + wcslen(s.name));
+    }
+    // Half-transparent blue over the root's F0F0F0, composed with premultiplied alpha.
+    const POINT half = run.Middle(L"swatchHalf");
+    const uint32_t c = cap.At(half.x, half.y);
+    EXPECT_NEAR(red(c), 0xF0 * 127 / 255, 3);
+    EXPECT_NEAR(green(c), 0xF0 * 127 / 255, 3);
+    EXPECT_NEAR(blue(c), 0x80 + 0xF0 * 127 / 255, 3);
+    // The root's own background between the controls.
+    EXPECT_EQ(cap.At(395, 295), 0xF0F0F0u);
+}
+
+// --- DPI
+
+TEST(UiWindowTest, DpiChangeResizesAroundTheTopLeftRebuildsFontsAndTells) {
+    TestWindowRun run;
+    ASSERT_TRUE(run.Start(L"main.xml"));
+    const POINT origin = windowOrigin(run.Window());
+    ASSERT_EQ(windowSize(run.Window()).cx, 400);
+    EXPECT_EQ(run.Command(L"fontheight 1"), L"-20");
+    EXPECT_EQ(run.Command(L"setdpi 144"), L"true");
+    run.Sync();
+    EXPECT_EQ(windowSize(run.Window()).cx, 600);
+    EXPECT_EQ(windowSize(run.Window()).cy, 450);
+    EXPECT_EQ(windowOrigin(run.Window()).x, origin.x);
+    EXPECT_EQ(windowOrigin(run.Window()).y, origin.y);
+    EXPECT_EQ(run.Command(L"fontheight 1"), L"-30");
+    EXPECT_EQ(run.Command(L"scale"), L"150");
+    EXPECT_TRUE(run.WaitFor("dpimsg 100 150"));
+    EXPECT_EQ(run.Count("notify dpichanged root"), 1u);
+    // The layout follows: the swatches are half as big again.
+    const RECT swatch = run.Rect(L"swatchRed");
+    EXPECT_EQ(swatch.right - swatch.left, 150);
+    // The same DPI again still rebuilds and tells, and changes no size.
+    EXPECT_EQ(run.Command(L"setdpi 144"), L"true");
+    EXPECT_TRUE(run.WaitFor("dpimsg 150 150"));
+    EXPECT_EQ(run.Count("notify dpichanged root"), 2u);
+    EXPECT_EQ(windowSize(run.Window()).cx, 600);
+}
+
+TEST(UiWindowTest, MaximisedWindowKeepsItsSizeAcrossADpiChange) {
+    TestWindowRun run;
+    ASSERT_TRUE(run.Start(L"main.xml"));
+    run.Click(run.Middle(L"maxbtn"));
+    ASSERT_EQ(run.Command(L"zoomed"), L"yes");
+    const SIZE before = windowSize(run.Window());
+    EXPECT_EQ(run.Command(L"setdpi 120"), L"true");
+    run.Sync();
+    EXPECT_EQ(windowSize(run.Window()).cx, before.cx);
+    EXPECT_EQ(windowSize(run.Window()).cy, before.cy);
+    EXPECT_EQ(run.Count("notify dpichanged root"), 1u);
+    EXPECT_EQ(run.Command(L"scale"), L"125");
+}
+
+struct AutoDpiCase {
+    const char* name;
+    TestWindowRun::Edits edits;
+    LONG width;
+    const wchar_t* scale;
+};
+
+class AutoDpi : public ::testing::TestWithParam<AutoDpiCase> {};
+
+TEST_P(AutoDpi, AppliesTheProcessDpiAtAttachOnlyWhenAsked) {
+    TestWindowRun run;
+    ASSERT_TRUE(run.Start(L"main.xml", L"--processdpi 120", GetParam().edits));
+    EXPECT_EQ(windowSize(run.Window()).cx, GetParam().width);
+    EXPECT_EQ(run.Command(L"scale"), GetParam().scale);
+}
+
+INSTANTIATE_TEST_SUITE_P(UiWindowTest, AutoDpi,
+                         ::testing::Values(AutoDpiCase{"on", {{"<Window ", "<Window autodpi=\"true\" "}}, 500, L"125"},
+                                           AutoDpiCase{"off", {}, 400, L"100"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(UiWindowTest, ScreenshotsAtThreeScales) {
+    struct Scale {
+        const wchar_t* dpi;
+        const wchar_t* file;
+        int width;
+    } scales[] = {{L"96", L"window-100.bmp", 400}, {L"120", L"window-125.bmp", 500}, {L"144", L"window-150.bmp", 600}};
+    for (const Scale& s : scales) {
+        TestWindowRun run;
+        ASSERT_TRUE(run.Start(L"main.xml", std::wstring(L"--alldpi ") + s.dpi));
+        run.Sync();
+        const Capture cap = run.CaptureClient();
+        EXPECT_EQ(cap.width, s.width);
+        const POINT red = run.Middle(L"swatchRed");
+        EXPECT_EQ(cap.At(red.x, red.y), 0xFF0000u);
+        EXPECT_TRUE(cap.SaveBmp(uitest::TestOutputDir() + L"\\" + s.file));
+    }
+}
+
+// --- shadow
+
+// Grey levels of the screen along a row, starting at screen x.
+std::vector<int> greys(const Capture& cap, int y, int from, int count) {
+    std::vector<int> out;
+    for (int x = from; x < from + count; ++x) out.push_back(red(cap.At(x, y)));
+    return out;
+}
+
+TEST(UiWindowTest, ShadowAlphaIsTheDarknessInsideAndFallsToTwentyFiveAtTheEdge) {
+    // With the default parameters the shadow lies exactly under the owner.
+    {
+        TestWindowRun run;
+        ASSERT_TRUE(run.Start(L"shadow.xml"));
+        const HWND shadow = reinterpret_cast<HWND>(std::wcstoul(run.Command(L"shadow").c_str(), nullptr, 10));
+        ASSERT_NE(shadow, nullptr);
+        RECT owner{}, under{};
+        ::GetWindowRect(run.Window(), &owner);
+        ::GetWindowRect(shadow, &under);
+        EXPECT_TRUE(::EqualRect(&owner, &under));
+        EXPECT_EQ(::GetWindowLongW(shadow, GWL_EXSTYLE) & 0x80020, 0x80020);
+        wchar_t cls[64] = {};
+        ::GetClassNameW(shadow, cls, 64);
+        EXPECT_STREQ(cls, L"QuillShadowWnd");
+        // Out-of-range sizes are refused.
+        EXPECT_EQ(run.Command(L"shadowsize 36"), L"refused");
+        EXPECT_EQ(run.Command(L"shadowsize -36"), L"refused");
+        EXPECT_EQ(run.Command(L"shadowsize 35"), L"accepted");
+    }
+    // Moved 10 pixels right of the owner, a white shadow shows its alpha as grey where it
+    // leaves the owner: 150 inside, then 125, 100, 75, 50 and 25 in its last column
+    // (the owner's right edge + 9), nothing beyond.
+    {
+        TestWindowRun run;
+        ASSERT_TRUE(run.Start(L"shadow.xml", L"", {{"showshadow=", "shadowposition=\"10,10\" showshadow="}}));
+        RECT owner{};
+        ::GetWindowRect(run.Window(), &owner);
+        run.Sync();
+        ::Sleep(300);
+        const Capture cap = uitest::CaptureScreen(RECT{owner.right, owner.top + 80, owner.right + 20, owner.top + 81});
+        ASSERT_EQ(cap.width, 20);
+        const std::vector<int> expected = {150, 150, 150, 150, 150, 125, 100, 75, 50, 25, 0};
+        EXPECT_EQ(greys(cap, 0, 0, 11), expected);
+    }
+    // Red stays red: the colour is read as the markup writes it.
+    {
+        TestWindowRun run;
+        ASSERT_TRUE(run.Start(L"shadow.xml", L"",
+                              {{"showshadow=", "shadowposition=\"10,10\" showshadow="}, {"#FFFFFF", "#FF0000"}}));
+        RECT owner{};
+        ::GetWindowRect(run.Window(), &owner);
+        run.Sync();
+        ::Sleep(300);
+        const Capture cap = uitest::CaptureScreen(RECT{owner.right, owner.top + 80, owner.right + 20, owner.top + 81});
+        ASSERT_EQ(cap.width, 20);
+        EXPECT_EQ(cap.At(0, 0), 0x960000u);
+        EXPECT_EQ(cap.At(9, 0), 0x190000u);
+    }
+}
+
+}  // namespace

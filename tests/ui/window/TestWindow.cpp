@@ -1,0 +1,269 @@
+// The UI tests' window: a WindowImplBase that builds a layout from a skin folder, writes
+// every notification (and what its message map chose) to a journal file, and runs small
+// commands sent with WM_COPYDATA so a test driver can reach the engine's own operations.
+//
+//   ui_test_window.exe <skin folder> <layout file> <journal> [--alldpi N] [--monitordpi]
+//                      [--processdpi N]
+// --alldpi and --monitordpi apply a DPI from InitWindow as the installer does;
+// --processdpi sets the process DPI before the window exists (for autodpi layouts).
+//
+// Journal lines (UTF-8): "notify <type> <sender> <wParam> <lParam>", "map <handler>
+// <sender> ...", "dpimsg <old> <new>", "init", "cmd <command> -> <result>".
+#include <windows.h>
+#include <shellapi.h>
+
+#include <cstdio>
+#include <cwchar>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/ui/window/TestWindowProtocol.h"
+#include "ui/control/CControlUI.h"
+#include "ui/control/CLabelUI.h"
+#include "ui/control/IContainerUI.h"
+#include "ui/engine/CPaintManagerUI.h"
+#include "ui/engine/CShadowUI.h"
+#include "ui/engine/MonitorDpi.h"
+#include "ui/engine/WindowImplBase.h"
+#include "utility/base/StringConv.h"
+
+using namespace SkinUI;
+
+namespace {
+
+std::wstring g_journal;
+
+void journal(const std::wstring& line) {
+    FILE* f = _wfopen(g_journal.c_str(), L"ab");
+    if (f == nullptr) return;
+    const std::string bytes = orl::WideToUtf8(line + L"\n");
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+}
+
+std::wstring nameOf(CControlUI* c) {
+    if (c == nullptr) return L"-";
+    return c->GetName().empty() ? std::wstring(L"(") + c->GetClass() + L")" : c->GetName();
+}
+
+std::vector<std::wstring> words(const std::wstring& text) {
+    std::wistringstream in(text);
+    std::vector<std::wstring> out;
+    std::wstring w;
+    while (in >> w) out.push_back(w);
+    return out;
+}
+
+class TestWindow : public WindowImplBase {
+public:
+    TestWindow(std::wstring layout, int allDpi, bool monitorDpi)
+        : layout_(std::move(layout)), allDpi_(allDpi), monitorDpi_(monitorDpi) {}
+
+    void InitWindow() override {
+        journal(L"init");
+        if (monitorDpi_) CPaintManagerUI::SetAllDPI(MonitorDpi::GetDpiOfWindow(hwnd_));
+        else if (allDpi_ > 0) CPaintManagerUI::SetAllDPI(allDpi_);
+        CenterWindow();
+    }
+
+    void Notify(NotifyMessage& msg) override {
+        journal(L"notify " + msg.type + L" " + nameOf(msg.sender) + L" " + std::to_wstring(msg.wParam) + L" " +
+                std::to_wstring(msg.lParam));
+        WindowImplBase::Notify(msg);
+    }
+
+    SKINUI_DECLARE_NOTIFY_MAP()
+
+protected:
+    std::wstring GetSkinFile() override { return layout_; }
+    const wchar_t* GetWindowClassName() const override { return kTestWindowClass; }
+    void OnFinalMessage(HWND) override { ::PostQuitMessage(0); }
+    bool ResponseDefaultKeyEvent(WPARAM key) override {
+        journal(L"defaultkey " + std::to_wstring(key));
+        return true;
+    }
+
+    void OnClick(NotifyMessage& msg) override {
+        journal(L"map base-click " + nameOf(msg.sender));
+        WindowImplBase::OnClick(msg);
+    }
+    void OnNamedClick(NotifyMessage& msg) { journal(L"map named-click " + nameOf(msg.sender)); }
+    void OnAnySelect(NotifyMessage& msg) { journal(L"map any-select " + nameOf(msg.sender)); }
+    void OnNamedSelect(NotifyMessage& msg) { journal(L"map named-select " + nameOf(msg.sender)); }
+    void OnTimerParams(WPARAM wParam, LPARAM lParam) {
+        journal(L"map timer-params " + std::to_wstring(wParam) + L" " + std::to_wstring(lParam));
+    }
+
+    LRESULT HandleCustomMessage(UINT message, WPARAM wParam, LPARAM lParam, bool& handled) override {
+        if (message == kTestSyncMessage) {
+            journal(L"sync " + std::to_wstring(wParam));
+        } else if (message == WM_USER_DPICHANGED) {
+            journal(L"dpimsg " + std::to_wstring(wParam) + L" " + std::to_wstring(lParam));
+        } else if (message == WM_COPYDATA) {
+            const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
+            if (data != nullptr && data->dwData == kTestCommandId) {
+                const std::wstring command(static_cast<const wchar_t*>(data->lpData), data->cbData / sizeof(wchar_t));
+                const std::wstring result = run(command);
+                journal(L"cmd " + command + L" -> " + result);
+                handled = true;
+                return 1;
+            }
+        }
+        handled = false;
+        return 0;
+    }
+
+private:
+    CControlUI* find(const std::wstring& name) { return pm_.FindControl(name); }
+
+    static IContainerUI* containerOf(CControlUI* c) {
+        return c != nullptr ? static_cast<IContainerUI*>(c->GetInterface(L"IContainer")) : nullptr;
+    }
+
+    std::wstring rectOf(CControlUI* c) {
+        const RECT& r = c->GetPos();
+        return std::to_wstring(r.left) + L" " + std::to_wstring(r.top) + L" " + std::to_wstring(r.right) + L" " +
+               std::to_wstring(r.bottom);
+    }
+
+    // Each command answers one line; unknown names answer "none".
+    std::wstring run(const std::wstring& text) {
+        const std::vector<std::wstring> w = words(text);
+        if (w.empty()) return L"empty";
+        const std::wstring& op = w[0];
+        auto arg = [&](size_t i) { return i < w.size() ? w[i] : std::wstring(); };
+        auto num = [&](size_t i) { return i < w.size() ? std::wcstol(w[i].c_str(), nullptr, 10) : 0; };
+        if (op == L"find") return find(arg(1)) != nullptr ? L"found" : L"none";
+        if (op == L"rect") {
+            CControlUI* c = find(arg(1));
+            return c != nullptr ? rectOf(c) : L"none";
+        }
+        if (op == L"visible") {
+            CControlUI* c = find(arg(1));
+            return c == nullptr ? L"none" : (c->IsVisible() ? L"yes" : L"no");
+        }
+        if (op == L"getfocus") return nameOf(pm_.GetFocus());
+        if (op == L"focus") {
+            CControlUI* c = find(arg(1));
+            if (c == nullptr) return L"none";
+            c->SetFocus();
+            return nameOf(pm_.GetFocus());
+        }
+        if (op == L"settimer") {
+            // settimer <control> <first id> <count> <ms>: count timers with ids first...
+            CControlUI* c = find(arg(1));
+            if (c == nullptr) return L"none";
+            const int first = num(2), count = num(3) > 0 ? num(3) : 1;
+            int ok = 0;
+            for (int i = 0; i < count; ++i) ok += pm_.SetTimer(c, first + i, static_cast<UINT>(num(4))) ? 1 : 0;
+            return std::to_wstring(ok);
+        }
+        if (op == L"killtimer") {
+            CControlUI* c = find(arg(1));
+            return c != nullptr && pm_.KillTimer(c, static_cast<UINT>(num(2))) ? L"true" : L"false";
+        }
+        if (op == L"remove") {
+            CControlUI* c = find(arg(1));
+            IContainerUI* parent = c != nullptr ? containerOf(c->GetParent()) : nullptr;
+            return parent != nullptr && parent->Remove(c) ? L"removed" : L"none";
+        }
+        if (op == L"removeonclick") {
+            // The control removes itself from its parent inside its own click handler.
+            CControlUI* c = find(arg(1));
+            if (c == nullptr) return L"none";
+            c->OnNotify.push_back([](NotifyMessage& msg) {
+                if (msg.type != L"click" || msg.sender == nullptr) return true;
+                CControlUI* self = msg.sender;
+                if (IContainerUI* parent = containerOf(self->GetParent())) parent->Remove(self);
+                journal(L"removed-in-handler " + nameOf(self));
+                return true;
+            });
+            return L"armed";
+        }
+        if (op == L"addlabel") {
+            IContainerUI* parent = containerOf(find(arg(1)));
+            if (parent == nullptr) return L"none";
+            auto* label = new CLabelUI();
+            label->SetName(arg(2));
+            return parent->Add(label) ? L"added" : L"failed";
+        }
+        if (op == L"rename") {
+            CControlUI* c = find(arg(1));
+            if (c == nullptr) return L"none";
+            c->SetName(arg(2));
+            return L"renamed";
+        }
+        if (op == L"setdpi") return pm_.SetDPI(num(1)) ? L"true" : L"false";
+        if (op == L"setalldpi") {
+            CPaintManagerUI::SetAllDPI(num(1));
+            return L"done";
+        }
+        if (op == L"scale") return std::to_wstring(pm_.GetDPIObj()->GetScale());
+        if (op == L"fontheight") {
+            // fontheight <id>: the native font's height in pixels.
+            HFONT font = pm_.GetFont(num(1));
+            LOGFONTW lf{};
+            return font != nullptr && ::GetObjectW(font, sizeof(lf), &lf) ? std::to_wstring(lf.lfHeight) : L"none";
+        }
+        if (op == L"shadow") return std::to_wstring(reinterpret_cast<UINT_PTR>(pm_.GetShadow()->GetShadowWindow()));
+        if (op == L"shadowsize") return pm_.GetShadow()->SetSize(num(1)) ? L"accepted" : L"refused";
+        if (op == L"blur") {
+            // Another window of this thread takes the focus.
+            static HWND other = ::CreateWindowExW(0, L"STATIC", L"other", WS_POPUP | WS_VISIBLE, 0, 0, 20, 20,
+                                                  nullptr, nullptr, nullptr, nullptr);
+            ::SetActiveWindow(other);
+            ::SetFocus(other);
+            return ::GetFocus() == other ? L"blurred" : L"kept";
+        }
+        if (op == L"activate") {
+            ::SetActiveWindow(hwnd_);
+            ::SetFocus(hwnd_);
+            return ::GetFocus() == hwnd_ ? L"active" : L"inactive";
+        }
+        if (op == L"zoomed") return ::IsZoomed(hwnd_) ? L"yes" : L"no";
+        if (op == L"iconic") return ::IsIconic(hwnd_) ? L"yes" : L"no";
+        return L"unknown";
+    }
+
+    std::wstring layout_;
+    int allDpi_ = 0;
+    bool monitorDpi_ = false;
+};
+
+SKINUI_BEGIN_NOTIFY_MAP(TestWindow, WindowImplBase)
+SKINUI_NOTIFY_NAME(L"click", L"btnNamed", OnNamedClick)
+SKINUI_NOTIFY_TYPE(L"selectchanged", OnAnySelect)
+SKINUI_NOTIFY_NAME(L"selectchanged", L"optNamed", OnNamedSelect)
+SKINUI_NOTIFY_PARAMS(L"timer", L"", OnTimerParams)
+SKINUI_END_NOTIFY_MAP()
+
+}  // namespace
+
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int) {
+    int argc = 0;
+    LPWSTR* argv = ::CommandLineToArgvW(::GetCommandLineW(), &argc);
+    if (argv == nullptr || argc < 4) return 2;
+    const std::wstring skinDir = argv[1];
+    const std::wstring layout = argv[2];
+    g_journal = argv[3];
+    int allDpi = 0, processDpi = 0;
+    bool monitorDpi = false;
+    for (int i = 4; i < argc; ++i) {
+        if (std::wcscmp(argv[i], L"--alldpi") == 0 && i + 1 < argc) allDpi = std::wcstol(argv[++i], nullptr, 10);
+        else if (std::wcscmp(argv[i], L"--monitordpi") == 0) monitorDpi = true;
+        else if (std::wcscmp(argv[i], L"--processdpi") == 0 && i + 1 < argc) processDpi = std::wcstol(argv[++i], nullptr, 10);
+    }
+    ::LocalFree(argv);
+    CPaintManagerUI::SetInstance(instance);
+    CPaintManagerUI::SetResourcePath(skinDir);
+    if (processDpi > 0) CPaintManagerUI::SetAllDPI(processDpi);
+    {
+        TestWindow window(layout, allDpi, monitorDpi);
+        // As the installer makes its window: a visible captioned popup the skin strips.
+        if (window.Create(nullptr, L"SkinUI test window", 0x96C80000, 0x100) == nullptr) return 3;
+        CPaintManagerUI::MessageLoop();
+    }
+    CPaintManagerUI::Term();
+    return 0;
+}
