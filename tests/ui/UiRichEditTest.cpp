@@ -42,9 +42,11 @@ const char kLayout[] = R"(<?xml version="1.0" encoding="utf-8"?>
     <RichEdit name="short" height="40" textpadding="4,4,4,4" maxchar="5"/>
     <RichEdit name="secret" height="40" textpadding="4,4,4,4" password="true" text="hunter2"/>
     <HorizontalLayout height="40">
-      <RichEdit name="states" width="200" textpadding="4,4,4,4" normalimage="normal.bmp" hotimage="hot.bmp"
+      <RichEdit name="states" width="140" textpadding="4,4,4,4" normalimage="normal.bmp" hotimage="hot.bmp"
                 focusedimage="focused.bmp" disabledimage="disabled.bmp" pushedimage="pushed.bmp"/>
-      <RichEdit name="tip" width="200" textpadding="6,4,4,4" tipvalue="è¯·éæ© C:\" tipvaluecolor="#FF00AA00"/>
+      <RichEdit name="tip" width="140" textpadding="6,4,4,4" tipvalue="è¯·éæ© C:\" tipvaluecolor="#FF00AA00"/>
+      <RichEdit name="multi" width="140" textpadding="4,4,4,4" multiline="true" wantreturn="true" autoselall="true"
+                text="pre"/>
     </HorizontalLayout>
   </VerticalLayout>
 </Window>
@@ -235,7 +237,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(orltest::WriteFileBytes(folder_ / L"edit.xml", kLayout));
         for (const StateImage& image : kStateImages) {
-            ASSERT_TRUE(orltest::WriteFileBytes(folder_ / image.file, solidBmp(200, 40, image.color)));
+            ASSERT_TRUE(orltest::WriteFileBytes(folder_ / image.file, solidBmp(140, 40, image.color)));
         }
         CPaintManagerUI::SetInstance(::GetModuleHandleW(nullptr));
         CPaintManagerUI::SetResourcePath(folder_.Path());
@@ -334,6 +336,19 @@ TEST_F(RichEdit, ReturnNotifiesAndNeverBreaksTheLine) {
     press(VK_RETURN, {VK_CONTROL});
     EXPECT_TRUE(pumpUntil([&] { return count(L"return", L"edit") == 2; }));
     EXPECT_EQ(edit(L"edit")->GetText(), L"x");
+}
+
+TEST_F(RichEdit, BoxThatWantsReturnBreaksTheLineAndAutoselallSelectsOnFocus) {
+    edit(L"multi")->SetFocus();
+    ASSERT_TRUE(pumpUntil([&] { return window_->GetPaintManager().GetFocus() == edit(L"multi"); }));
+    EXPECT_EQ(edit(L"multi")->GetSelText(), L"pre");
+    type(L"x");
+    EXPECT_TRUE(waitText(L"multi", L"x"));
+    press(VK_RETURN);
+    type(L"y");
+    EXPECT_TRUE(waitText(L"multi", L"x\r\ny")) << orl::WideToUtf8(edit(L"multi")->GetText());
+    EXPECT_EQ(count(L"return", L"multi"), 0);
+    EXPECT_EQ(count(L"keydown", L"multi"), 3);  // every key down, the character packets included
 }
 
 TEST_F(RichEdit, ShiftArrowsAndCtrlASelectAndTypingReplacesTheSelection) {
@@ -532,16 +547,16 @@ TEST_F(RichEdit, StateImageFollowsHoverFocusAndDisabling) {
         return capture(hwnd_).at(r.left + 1, r.top + 1);
     };
     EXPECT_EQ(shown(), kStateImages[0].color);  // normal
-    click(L"states", 100, 20, false);
+    click(L"states", 70, 20, false);
     EXPECT_TRUE(pumpUntil([&] { return shown() == kStateImages[1].color; })) << std::hex << shown();  // hot
-    click(L"states", 100, 20);
+    click(L"states", 70, 20);
     // Focused wins over hot, and a press shows no pushed image (not an edit box state).
     EXPECT_TRUE(pumpUntil([&] { return shown() == kStateImages[2].color; })) << std::hex << shown();
     click(L"edit", 20, 20);
     EXPECT_TRUE(pumpUntil([&] { return shown() == kStateImages[0].color; })) << std::hex << shown();
     edit(L"states")->SetEnabled(false);
     EXPECT_TRUE(pumpUntil([&] { return shown() == kStateImages[3].color; })) << std::hex << shown();
-    click(L"states", 100, 20);
+    click(L"states", 70, 20);
     type(L"abc");
     pumpFor(100);
     EXPECT_NE(window_->GetPaintManager().GetFocus(), edit(L"states"));
