@@ -1,8 +1,9 @@
 # orl_add_installer(<target> CONFIG_SCRIPT f INSTALL_SCRIPT f UNINSTALL_SCRIPT f
-#                   [PAYLOAD_DIR dir] [PAYLOAD_DEPENDS targets-or-files...])
+#                   [PAYLOAD_DIR dir] [PAYLOAD_DEPENDS targets-or-files...] [SKIN_DIR dir])
 # One installer executable: the host linked with the three script chunks (compiled to
 # stripped 32-bit chunks by luac.exe under Wine; a file ending in .luac is taken as it
-# is), the payload folder packed as the "_7Z" resource, the icon and the version block.
+# is), the payload folder packed as the "_7Z" resource, the skin folder (ORL_SKIN_DIR
+# unless SKIN_DIR is given) packed as the "ZIP" resource 249, the icon and the version block.
 function(orl_compile_chunk out_var source)
   get_filename_component(name ${source} NAME_WE)
   get_filename_component(ext ${source} EXT)
@@ -22,8 +23,29 @@ function(orl_compile_chunk out_var source)
   set(${out_var} ${out} PARENT_SCOPE)
 endfunction()
 
+# The skin archive of a skin folder, packed once per folder (PackSkin.py renders the
+# Background/*.svg sources at every DPI scale); its path goes to out_var.
+function(orl_pack_skin out_var skin_dir)
+  get_filename_component(skin_dir ${skin_dir} ABSOLUTE)
+  string(MD5 key ${skin_dir})
+  set(out ${CMAKE_BINARY_DIR}/skins/${key}/skin.zip)
+  if(NOT TARGET skin_${key})
+    file(GLOB_RECURSE skin_files CONFIGURE_DEPENDS ${skin_dir}/*)
+    add_custom_command(OUTPUT ${out}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/skins/${key}
+      COMMAND python3 ${CMAKE_SOURCE_DIR}/cmake/PackSkin.py ${skin_dir} ${out}
+      DEPENDS ${skin_files} ${CMAKE_SOURCE_DIR}/cmake/PackSkin.py VERBATIM)
+    add_custom_target(skin_${key} DEPENDS ${out})
+  endif()
+  set(${out_var} ${out} PARENT_SCOPE)
+endfunction()
+
 function(orl_add_installer target)
-  cmake_parse_arguments(A "" "CONFIG_SCRIPT;INSTALL_SCRIPT;UNINSTALL_SCRIPT;PAYLOAD_DIR" "PAYLOAD_DEPENDS" ${ARGN})
+  cmake_parse_arguments(A "" "CONFIG_SCRIPT;INSTALL_SCRIPT;UNINSTALL_SCRIPT;PAYLOAD_DIR;SKIN_DIR" "PAYLOAD_DEPENDS" ${ARGN})
+  if(NOT A_SKIN_DIR)
+    set(A_SKIN_DIR ${ORL_SKIN_DIR})
+  endif()
+  orl_pack_skin(skin ${A_SKIN_DIR})
   orl_compile_chunk(config ${A_CONFIG_SCRIPT})
   orl_compile_chunk(install ${A_INSTALL_SCRIPT})
   orl_compile_chunk(uninstall ${A_UNINSTALL_SCRIPT})
@@ -53,10 +75,11 @@ function(orl_add_installer target)
   set(ORL_RC_INSTALL ${install})
   set(ORL_RC_UNINSTALL ${uninstall})
   set(ORL_RC_PAYLOAD ${payload_line})
+  set(ORL_RC_SKIN ${skin})
   set(ORL_RC_ICON ${CMAKE_SOURCE_DIR}/orlinstaller/res/app.ico)
   configure_file(${CMAKE_SOURCE_DIR}/orlinstaller/res/installer.rc.in ${gen}/installer.rc @ONLY)
   set_source_files_properties(${gen}/installer.rc PROPERTIES
-    OBJECT_DEPENDS "${config};${install};${uninstall};${ORL_RC_ICON};${payload_dep}")
+    OBJECT_DEPENDS "${config};${install};${uninstall};${ORL_RC_ICON};${payload_dep};${skin}")
 
   add_executable(${target} WIN32 ${CMAKE_SOURCE_DIR}/orlinstaller/main.cpp ${gen}/installer.rc)
   target_link_libraries(${target} PRIVATE orl_installer_core orl_stat orl_curl)
