@@ -1,21 +1,28 @@
 #!/usr/bin/env bash
-# Builds the installer and performs a real silent installation with it under Wine, in a
-# fresh prefix, then reports what it did: folder and files, registry values, shortcuts,
-# Run entry, service, statistics journal and log. With --uninstall it then runs the
-# product's uninstaller unattended and reports what remains. Installs what is missing
-# first (Debian 12, as root); safe to repeat.
-# Usage: tools/main-job.sh [--uninstall] [build folder]
+# Builds the installer and performs a real installation with it under Wine, in a fresh
+# prefix, then reports what it did: folder and files, registry values, shortcuts, Run
+# entry, service, statistics journal and log. By default the installation is silent; with
+# --uninstall it then runs the product's uninstaller unattended and reports what remains;
+# with --windowed the installer is started normally on the virtual display and a person's
+# clicks (X events) take it through its three pages at 100 %, 125 % and 150 % DPI, each
+# page saved as a screenshot. Installs what is missing first (Debian 12, as root); safe
+# to repeat.
+# Usage: tools/main-job.sh [--uninstall | --windowed] [build folder]
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 uninstall=0
-if [ "${1:-}" = "--uninstall" ]; then uninstall=1; shift; fi
+windowed=0
+case "${1:-}" in
+  --uninstall) uninstall=1; shift ;;
+  --windowed) windowed=1; shift ;;
+esac
 build=${1:-$top/build}
 
 bash "$top/cmake/setup-host.sh"
 deps=$(bash "$top/cmake/build-deps.sh")
 cmake -S "$top" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$top/cmake/toolchain-mingw32.cmake" \
   -DORL_DEPS_ROOT="$deps" >/dev/null
-cmake --build "$build" --target orlinstaller
+cmake --build "$build" --target orlinstaller payload_kqstat
 
 # A fresh prefix with a virtual display (a message box would have somewhere to show).
 envdir="$build/main-job"
@@ -65,13 +72,111 @@ show_state() {
   wine sc query PelmoCleanSvc 2>/dev/null | tr -d '\r' | grep -E 'STATE|SERVICE_NAME|FAILED' | sed 's/^/   /' || echo "   (absent)"
 }
 
+# --- The windowed run: X events on the installer's window, screenshots from the display.
+# Places of the built-in layout's controls (orlinstaller/skin/Layout/Layout.xml), client
+# pixels at 96 DPI; the window scales them with the DPI.
+shots="$build/main-job-screens"
+setup_dir="$drive_c/orl-setup"
+im=/usr/bin   # ImageMagick's own programs
+win_x=0 win_y=0 win_w=0 win_h=0 win_id=""
+
+set_dpi() {  # the prefix's screen DPI, read by every Wine process of a new session
+  wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f >/dev/null 2>&1
+  wineserver -k 2>/dev/null || true
+  wineserver -w
+  wineserver -p </dev/null >/dev/null 2>&1
+  setsid wine cmd /c exit </dev/null >/dev/null 2>&1 || true
+}
+find_window() {  # the installer window's X id and geometry, once it is mapped
+  local tries=0 id=""
+  while [ $tries -lt 300 ]; do
+    id=$(xdotool search --onlyvisible --name '^TovliC' 2>/dev/null | head -n1 || true)
+    [ -n "$id" ] && break
+    sleep 0.1; tries=$((tries + 1))
+  done
+  [ -n "$id" ] || return 1
+  win_id=$id
+  eval "$(xdotool getwindowgeometry --shell "$id" | sed -n 's/^\(X\|Y\|WIDTH\|HEIGHT\)=/win_&/p' | tr 'A-Z' 'a-z' | sed 's/^win_width/win_w/; s/^win_height/win_h/')"
+}
+at() {  # a layout point on the screen: "x y"
+  echo "$(( win_x + $1 * dpi / 96 )) $(( win_y + $2 * dpi / 96 ))"
+}
+pixel() {  # "r g b" of a layout point as the display shows it
+  local xy; xy=$(at "$1" "$2")
+  "$im/import" -window root -crop "1x1+${xy% *}+${xy#* }" -depth 8 txt:- 2>/dev/null |
+    sed -n '2s/.*(\([0-9.]*\),\([0-9.]*\),\([0-9.]*\).*/\1 \2 \3/p' | awk '{printf "%d %d %d\n", $1, $2, $3}'
+}
+is_blue() {  # the main buttons' blue: far more blue than red
+  local r g b; read -r r g b < <(pixel "$1" "$2")
+  [ "${b:-0}" -gt 180 ] && [ $(( ${b:-0} - ${r:-0} )) -gt 120 ]
+}
+wait_blue() {  # waits until a layout point shows the buttons' blue
+  local tries=0
+  until is_blue "$1" "$2"; do
+    sleep 0.3; tries=$((tries + 1))
+    [ $tries -lt "${3:-200}" ] || return 1
+  done
+}
+click() {  # a person's click at a layout point
+  local xy; xy=$(at "$1" "$2")
+  xdotool mousemove --sync ${xy% *} ${xy#* } sleep 0.2 click 1
+}
+screenshot() {  # the window and its shadow
+  local margin=$(( 24 * dpi / 96 ))
+  "$im/import" -window root -crop "$(( win_w + 2 * margin ))x$(( win_h + 2 * margin ))+$(( win_x - margin ))+$(( win_y - margin ))" +repage "$1"
+  echo "   screenshot: $1"
+}
+
+# One windowed installation at a DPI: first page, install, progress page, completion
+# page, start button. Sets rc to the installer's exit code.
+windowed_run() {
+  dpi=$1
+  local percent=$(( dpi * 100 / 96 ))
+  set_dpi "$dpi"
+  section "windowed installation at $percent % ($dpi DPI): setup.exe, started normally"
+  wine "$setup_dir/setup.exe" &
+  local pid=$!
+  find_window || { echo "   no installer window"; rc=1; return; }
+  echo "   window $win_id at ${win_x},${win_y}, ${win_w}x${win_h} pixels"
+  wait_blue 300 383 || echo "   first page not seen"
+  sleep 0.5
+  screenshot "$shots/page1-first-$percent.png"
+  click 300 363                       # BtnInstall
+  wait_blue 52 388 60 || echo "   progress bar not seen"
+  sleep 2
+  screenshot "$shots/page2-progress-$percent.png"
+  wait_blue 300 336 600 || echo "   completion page not seen"
+  sleep 0.5
+  screenshot "$shots/page3-complete-$percent.png"
+  click 300 355                       # BtnStart
+  set +e
+  wait $pid
+  rc=$?
+  set -e
+  echo "   exit code: $rc"
+  # The started product would make the next installation ask to close it.
+  local product_pid
+  product_pid=$(sed -n 's/^pid=\([0-9]*\).*/\1/p' "$report/RODOzizoreDezi.journal" 2>/dev/null | tail -n1)
+  [ -z "$product_pid" ] || wine taskkill /PID "$product_pid" /F >/dev/null 2>&1 || true
+}
+
 echo "== installer: $installer ($(stat -c %s "$installer") bytes)"
-echo "== running: orlinstaller.exe /InstallSlience true   (prefix $prefix)"
-set +e
-timeout 600 wine "$installer" /InstallSlience true
-rc=$?
-set -e
-echo "== exit code: $rc"
+if [ $windowed = 1 ]; then
+  command -v xdotool >/dev/null || { apt-get install -y -qq --no-install-recommends xdotool >/dev/null; }
+  rm -rf "$shots"; mkdir -p "$shots" "$setup_dir"
+  # Beside the statistics library, which the window's statistics module loads from there.
+  cp "$installer" "$setup_dir/setup.exe"
+  cp "$build/bin/payload/kqstat.dll" "$setup_dir/"
+  echo "== running: C:\\orl-setup\\setup.exe   (prefix $prefix, display $DISPLAY)"
+  windowed_run 96
+else
+  echo "== running: orlinstaller.exe /InstallSlience true   (prefix $prefix)"
+  set +e
+  timeout 600 wine "$installer" /InstallSlience true
+  rc=$?
+  set -e
+  echo "== exit code: $rc"
+fi
 show_state
 section "statistics journal (kqstat.dll calls)"
 sed 's/^/   /' "$report/kqstat.journal" 2>/dev/null || echo "   (none)"
@@ -80,6 +185,15 @@ sed 's/^/   /' "$posts"
 log=$(ls -1 "$drive_c/users/$(id -un)/Temp"/PLInstall_*.log 2>/dev/null | tail -n1 || true)
 section "log: ${log:-none}"
 [ -n "$log" ] && sed 's/^/   /' "$log"
+
+if [ $windowed = 1 ]; then
+  # The same road at the two larger scales (installations over the first one).
+  windowed_run 120
+  windowed_run 144
+  set_dpi 96
+  section "screenshots (first page, progress page, completion page at 100 %, 125 %, 150 %)"
+  ls -1 "$shots"/*.png | sed 's/^/   /'
+fi
 
 if [ $uninstall = 1 ]; then
   section "uninstalling: Uninstall.exe /S"
