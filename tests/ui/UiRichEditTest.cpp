@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -37,7 +38,8 @@ const char kLayout[] = R"(<?xml version="1.0" encoding="utf-8"?>
     <RichEdit name="edit" height="40" textpadding="15,8,0,8" RichEditDpiTextPadding="true" multiline="false"
               rich="false" autohscroll="true" wantreturn="false" autoselall="false" transparent="true"
               align="left" textcolor="#FF1E50C8" CaretFollowTextColor="true" nativebkcolor="#FFFFFFFF"/>
-    <RichEdit name="second" height="40" textpadding="4,4,4,4" textcolor="#FF1E50C8" wanttab="true"/>
+    <RichEdit name="second" height="40" textpadding="4,4,4,4" textcolor="#FF1E50C8" wanttab="true"
+              WantMenu="true"/>
     <RichEdit name="locked" height="40" textpadding="4,4,4,4" readonly="true" text="fixed"/>
     <RichEdit name="short" height="40" textpadding="4,4,4,4" maxchar="5"/>
     <RichEdit name="secret" height="40" textpadding="4,4,4,4" password="true" text="hunter2"/>
@@ -263,7 +265,7 @@ protected:
 
     // A real click at a point of a box (client coordinates relative to the box); with
     // press false the mouse only moves there.
-    void click(const wchar_t* name, int dx, int dy, bool press = true) {
+    void click(const wchar_t* name, int dx, int dy, bool press = true, bool right = false) {
         const RECT& r = edit(name)->GetPos();
         POINT pt{r.left + dx, r.top + dy};
         ::ClientToScreen(hwnd_, &pt);
@@ -275,8 +277,8 @@ protected:
             i.mi.dy = MulDiv(pt.y, 65535, sh - 1);
             i.mi.dwFlags = MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_MOVE;
         }
-        in[1].mi.dwFlags |= MOUSEEVENTF_LEFTDOWN;
-        in[2].mi.dwFlags |= MOUSEEVENTF_LEFTUP;
+        in[1].mi.dwFlags |= right ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_LEFTDOWN;
+        in[2].mi.dwFlags |= right ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_LEFTUP;
         const UINT n = press ? 3u : 1u;
         ASSERT_EQ(::SendInput(n, in, sizeof(INPUT)), n);
         pumpFor(120);
@@ -405,6 +407,33 @@ TEST_F(RichEdit, CopyCutAndPasteGoThroughTheSystemClipboard) {
     press('X', {VK_CONTROL});
     EXPECT_TRUE(pumpUntil([] { return clipboardText() == L"copy"; }));
     EXPECT_EQ(edit(L"edit")->GetText().substr(0, 3), L" me");
+}
+
+TEST_F(RichEdit, RightClickMenuOffersTheEditCommands) {
+    focus(L"second");
+    type(L"menu text");
+    ASSERT_TRUE(waitText(L"second", L"menu text"));
+    press(VK_HOME);
+    // The menu runs its own loop on this thread; another thread picks "select all" by its
+    // access key once the menu shows.
+    bool menuSeen = false;
+    std::thread picker([&menuSeen] {
+        for (int i = 0; i < 100 && !menuSeen; ++i) {
+            HWND menu = ::FindWindowW(L"#32768", nullptr);
+            if (menu != nullptr && ::IsWindowVisible(menu)) {
+                menuSeen = true;
+                ::Sleep(150);
+                INPUT in[2] = {keyInput('A', false), keyInput('A', true)};
+                ::SendInput(2, in, sizeof(INPUT));
+            }
+            ::Sleep(50);
+        }
+    });
+    click(L"second", 60, 20, true, true);
+    picker.join();
+    pumpFor(200);
+    EXPECT_TRUE(menuSeen);
+    EXPECT_EQ(edit(L"second")->GetSelText(), L"menu text");
 }
 
 TEST_F(RichEdit, PasswordTextNeverReachesTheClipboard) {
