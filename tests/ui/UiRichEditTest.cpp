@@ -40,7 +40,7 @@ const char kLayout[] = R"(<?xml version="1.0" encoding="utf-8"?>
               align="left" textcolor="#FF1E50C8" CaretFollowTextColor="true" nativebkcolor="#FFFFFFFF"/>
     <RichEdit name="second" height="40" textpadding="4,4,4,4" textcolor="#FF1E50C8" wanttab="true"
               WantMenu="true"/>
-    <RichEdit name="locked" height="40" textpadding="4,4,4,4" readonly="true" text="fixed"/>
+    <RichEdit name="locked" height="40" textpadding="4,4,4,4" readonly="true" text="fixed" firstfocus="true"/>
     <RichEdit name="short" height="40" textpadding="4,4,4,4" maxchar="5"/>
     <RichEdit name="secret" height="40" textpadding="4,4,4,4" password="true" text="hunter2"/>
     <HorizontalLayout height="40">
@@ -198,6 +198,26 @@ Shot capture(HWND window) {
     return shot;
 }
 
+// Columns and rows of a box that hold the text colour.
+struct Ink {
+    int left = INT_MAX, top = INT_MAX, right = -1, bottom = -1, count = 0;
+};
+
+Ink inkIn(const Shot& shot, const RECT& box, COLORREF ink) {
+    Ink r;
+    for (int y = box.top; y < box.bottom; ++y) {
+        for (int x = box.left; x < box.right; ++x) {
+            if (shot.at(x, y) != ink) continue;
+            r.left = std::min(r.left, x);
+            r.right = std::max(r.right, x);
+            r.top = std::min(r.top, y);
+            r.bottom = std::max(r.bottom, y);
+            ++r.count;
+        }
+    }
+    return r;
+}
+
 // A solid 24-bit bitmap file of the given colour.
 std::string solidBmp(int width, int height, COLORREF color) {
     const int stride = (width * 3 + 3) & ~3;
@@ -237,7 +257,7 @@ const StateImage kStateImages[] = {
 class RichEdit : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(orltest::WriteFileBytes(folder_ / L"edit.xml", kLayout));
+        ASSERT_TRUE(orltest::WriteFileBytes(folder_ / L"edit.xml", layout()));
         for (const StateImage& image : kStateImages) {
             ASSERT_TRUE(orltest::WriteFileBytes(folder_ / image.file, solidBmp(140, 40, image.color)));
         }
@@ -257,6 +277,36 @@ protected:
         if (hwnd_ != nullptr) ::DestroyWindow(hwnd_);
         pumpFor(50);
         window_.reset();
+    }
+
+    virtual std::string layout() const { return kLayout; }
+    // The empty, focused box's caret stands at the text padding (15, 8); it blinks, so
+    // some shots show it and others do not.
+    // The empty, focused box's caret stands at the text padding (15, 8); it blinks, so
+    // some shots show it and others do not.
+    void expectCaret() {
+        const RECT box = edit(L"edit")->GetPos();
+        int withCaret = 0, without = 0;
+        Ink seen;
+        const UINT blink = ::GetCaretBlinkTime();
+        for (int i = 0; i < 12; ++i) {
+            pumpFor(blink / 3);
+            const Ink ink = inkIn(capture(hwnd_), box, kTextRgb);
+            if (ink.count > 0) {
+                ++withCaret;
+                seen = ink;
+            } else {
+                ++without;
+            }
+        }
+        EXPECT_GT(withCaret, 0);
+        EXPECT_GT(without, 0);
+        ASSERT_GT(seen.count, 0);
+        EXPECT_EQ(seen.left, box.left + 15);
+        EXPECT_LE(seen.right - seen.left, 1);  // a thin bar
+        EXPECT_GE(seen.top, box.top + 8);
+        EXPECT_LE(seen.bottom, box.bottom - 8);
+        EXPECT_GE(seen.bottom - seen.top, 10);  // about a line high
     }
 
     CRichEditUI* edit(const wchar_t* name) {
@@ -304,6 +354,11 @@ protected:
     std::unique_ptr<EditWindow> window_;
     HWND hwnd_ = nullptr;
 };
+
+TEST_F(RichEdit, FirstfocusBoxHasTheFocusOnceTheWindowShows) {
+    EXPECT_EQ(window_->GetPaintManager().GetFocus(), edit(L"locked"));
+    EXPECT_EQ(count(L"setfocus", L"locked"), 1);
+}
 
 TEST_F(RichEdit, TypedLatinAndChineseTextReachesTheBoxAndEachChangeIsNotified) {
     ASSERT_TRUE(edit(L"edit")->HasTextServices());
@@ -489,52 +544,28 @@ TEST_F(RichEdit, FocusMovesWithClicksAndIsNotifiedOnBothSides) {
     EXPECT_EQ(edit(L"edit")->GetText(), L"");
 }
 
-// Columns and rows of a box that hold the text colour.
-struct Ink {
-    int left = INT_MAX, top = INT_MAX, right = -1, bottom = -1, count = 0;
+
+// The same window without per-pixel alpha.
+class RichEditPlainWindow : public RichEdit {
+protected:
+    std::string layout() const override {
+        std::string text = kLayout;
+        const std::string layered = "bktrans=\"true\"";
+        text.replace(text.find(layered), layered.size(), "bktrans=\"false\"");
+        return text;
+    }
 };
 
-Ink inkIn(const Shot& shot, const RECT& box, COLORREF ink) {
-    Ink r;
-    for (int y = box.top; y < box.bottom; ++y) {
-        for (int x = box.left; x < box.right; ++x) {
-            if (shot.at(x, y) != ink) continue;
-            r.left = std::min(r.left, x);
-            r.right = std::max(r.right, x);
-            r.top = std::min(r.top, y);
-            r.bottom = std::max(r.bottom, y);
-            ++r.count;
-        }
-    }
-    return r;
+TEST_F(RichEdit, CaretIsPaintedInTheTextColourAtThePaddingAndBlinks) {
+    ASSERT_NE(::GetWindowLongW(hwnd_, GWL_EXSTYLE) & WS_EX_LAYERED, 0);
+    focus(L"edit");
+    expectCaret();
 }
 
-TEST_F(RichEdit, CaretIsPaintedInTheTextColourAtThePaddingAndBlinks) {
+TEST_F(RichEditPlainWindow, CaretIsPaintedInTheTextColourAtThePaddingAndBlinks) {
+    ASSERT_EQ(::GetWindowLongW(hwnd_, GWL_EXSTYLE) & WS_EX_LAYERED, 0);
     focus(L"edit");
-    const RECT box = edit(L"edit")->GetPos();
-    // The empty box's caret stands at the text padding (15, 8); it blinks, so some
-    // shots show it and others do not.
-    int withCaret = 0, without = 0;
-    Ink seen;
-    const UINT blink = ::GetCaretBlinkTime();
-    for (int i = 0; i < 12; ++i) {
-        pumpFor(blink / 3);
-        const Ink ink = inkIn(capture(hwnd_), box, kTextRgb);
-        if (ink.count > 0) {
-            ++withCaret;
-            seen = ink;
-        } else {
-            ++without;
-        }
-    }
-    EXPECT_GT(withCaret, 0);
-    EXPECT_GT(without, 0);
-    ASSERT_GT(seen.count, 0);
-    EXPECT_EQ(seen.left, box.left + 15);
-    EXPECT_LE(seen.right - seen.left, 1);  // a thin bar
-    EXPECT_GE(seen.top, box.top + 8);
-    EXPECT_LE(seen.bottom, box.bottom - 8);
-    EXPECT_GE(seen.bottom - seen.top, 10);  // about a line high
+    expectCaret();
 }
 
 TEST_F(RichEdit, TextStaysInsideThePaddingScaledWithTheDpi) {
