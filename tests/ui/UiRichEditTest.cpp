@@ -601,6 +601,33 @@ TEST_F(RichEdit, TextStaysInsideThePaddingScaledWithTheDpi) {
     }
 }
 
+TEST_F(RichEdit, LongTextScrollsToTheCaretAndStaysInsideThePadding) {
+    focus(L"edit");
+    const std::wstring text(60, L'W');
+    type(text);
+    ASSERT_TRUE(waitText(L"edit", text));
+    pumpFor(200);
+    const RECT box = edit(L"edit")->GetPos();
+    const Shot shot = capture(hwnd_);
+    Ink ink;
+    for (int y = box.top; y < box.bottom; ++y) {
+        for (int x = box.left; x < box.right; ++x) {
+            if (shot.at(x, y) == kBackRgb) continue;
+            ink.left = std::min(ink.left, x);
+            ink.right = std::max(ink.right, x);
+            ++ink.count;
+        }
+    }
+    ASSERT_GT(ink.count, 0);
+    EXPECT_GE(ink.left, box.left + 15);      // scrolled text is cut at the padding
+    EXPECT_GE(ink.right, box.right - 12);    // the end of the text and the caret show
+    EXPECT_LT(ink.right, box.right);
+    press(VK_HOME);
+    pumpFor(200);
+    const Ink start = inkIn(capture(hwnd_), box, kTextRgb);
+    EXPECT_LE(start.left, box.left + 18);  // back at the first character
+}
+
 TEST_F(RichEdit, StateImageFollowsHoverFocusAndDisabling) {
     const auto shown = [&] {
         const RECT& r = edit(L"states")->GetPos();

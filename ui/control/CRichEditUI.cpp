@@ -159,7 +159,7 @@ void CRichEditUI::applyHostSettings() {
     host()->SetPropertyBit(TXTBIT_RICHTEXT, rich_);
     host()->SetPropertyBit(TXTBIT_READONLY, readOnly_);
     host()->SetPropertyBit(TXTBIT_USEPASSWORD, password_);
-    host()->SetPropertyBit(TXTBIT_HIDESELECTION, false);
+    host()->SetPropertyBit(TXTBIT_HIDESELECTION, true);  // as a plain edit: no selection shown without focus
     host()->SetScrollBars((autoHScroll_ ? ES_AUTOHSCROLL : 0u) | (autoVScroll_ ? ES_AUTOVSCROLL : 0u) |
                          (hScrollBar_ ? WS_HSCROLL : 0u) | (vScrollBar_ ? WS_VSCROLL : 0u));
     host()->SetTransparent(transparent_);
