@@ -3,6 +3,7 @@
 // read-only and length limits, focus notifications, and pixels of the text padding and
 // of the caret painted in the text colour in a layered window.
 #include <windows.h>
+#include <shlobj.h>
 
 #include <gtest/gtest.h>
 
@@ -33,7 +34,7 @@ constexpr COLORREF kBackRgb = RGB(0xFF, 0xFF, 0xFF);
 // configures its folder box.
 const char kLayout[] = R"(<?xml version="1.0" encoding="utf-8"?>
 <Window size="420,250" bktrans="true">
-  <Font id="0" name="Tahoma" size="16" default="true"/>
+  <Font id="0" name="微软雅黑" size="16" default="true"/>
   <VerticalLayout name="root" bkcolor="#FFFFFFFF">
     <RichEdit name="edit" height="40" textpadding="15,8,0,8" RichEditDpiTextPadding="true" multiline="false"
               rich="false" autohscroll="true" wantreturn="false" autoselall="false" transparent="true"
@@ -46,7 +47,7 @@ const char kLayout[] = R"(<?xml version="1.0" encoding="utf-8"?>
     <HorizontalLayout height="40">
       <RichEdit name="states" width="140" textpadding="4,4,4,4" normalimage="normal.bmp" hotimage="hot.bmp"
                 focusedimage="focused.bmp" disabledimage="disabled.bmp" pushedimage="pushed.bmp"/>
-      <RichEdit name="tip" width="140" textpadding="6,4,4,4" tipvalue="è¯·éæ© C:\" tipvaluecolor="#FF00AA00"/>
+      <RichEdit name="tip" width="140" textpadding="6,4,4,4" tipvalue="请选择 C:\" tipvaluecolor="#FF00AA00"/>
       <RichEdit name="multi" width="140" textpadding="4,4,4,4" multiline="true" wantreturn="true" autoselall="true"
                 text="pre"/>
     </HorizontalLayout>
@@ -253,6 +254,26 @@ const StateImage kStateImages[] = {
     {L"focused.bmp", RGB(0x80, 0xC0, 0xFF)}, {L"disabled.bmp", RGB(0x60, 0x60, 0x60)},
     {L"pushed.bmp", RGB(0xFF, 0x00, 0x00)},
 };
+
+// Keeps a shot as a bitmap file beside the test output, for a person to look at.
+void saveShot(const Shot& shot, const std::wstring& name) {
+    const std::wstring dir = ORL_UI_TEST_OUTPUT;
+    ::SHCreateDirectoryExW(nullptr, dir.c_str(), nullptr);
+    BITMAPFILEHEADER file{};
+    BITMAPINFOHEADER info{};
+    const DWORD bytes = static_cast<DWORD>(shot.px.size() * sizeof(DWORD));
+    file.bfType = 0x4D42;
+    file.bfOffBits = sizeof(file) + sizeof(info);
+    file.bfSize = file.bfOffBits + bytes;
+    info.biSize = sizeof(info);
+    info.biWidth = shot.width;
+    info.biHeight = -shot.height;
+    info.biPlanes = 1;
+    info.biBitCount = 32;
+    orltest::WriteFileBytes(dir + L"\\" + name, std::string(reinterpret_cast<const char*>(&file), sizeof(file)) +
+                                                     std::string(reinterpret_cast<const char*>(&info), sizeof(info)) +
+                                                     std::string(reinterpret_cast<const char*>(shot.px.data()), bytes));
+}
 
 class RichEdit : public ::testing::Test {
 protected:
@@ -579,10 +600,11 @@ TEST_F(RichEdit, TextStaysInsideThePaddingScaledWithTheDpi) {
         ASSERT_EQ(c.left, dpi == 96 ? 15 : 23);
         pumpFor(300);
         focus(L"second");  // no caret in the box under test
-        edit(L"edit")->SetText(L"WWWWWWWW");
+        edit(L"edit")->SetText(L"WWWW \u4E2D\u6587\u8DEF\u5F84");  // WWWW 中文路径
         pumpFor(300);
         const RECT box = edit(L"edit")->GetPos();
         const Shot shot = capture(hwnd_);
+        saveShot(shot, L"richedit-" + std::to_wstring(dpi) + L"dpi.bmp");
         Ink ink;
         for (int y = box.top; y < box.bottom; ++y) {
             for (int x = box.left; x < box.right; ++x) {
