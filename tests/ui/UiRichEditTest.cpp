@@ -3,11 +3,13 @@
 // read-only and length limits, focus notifications, and pixels of the text padding and
 // of the caret painted in the text colour in a layered window.
 #include <windows.h>
+#include <shlobj.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -32,19 +34,20 @@ constexpr COLORREF kBackRgb = RGB(0xFF, 0xFF, 0xFF);
 // configures its folder box.
 const char kLayout[] = R"(<?xml version="1.0" encoding="utf-8"?>
 <Window size="420,250" bktrans="true">
-  <Font id="0" name="Tahoma" size="16" default="true"/>
+  <Font id="0" name="微软雅黑" size="16" default="true"/>
   <VerticalLayout name="root" bkcolor="#FFFFFFFF">
     <RichEdit name="edit" height="40" textpadding="15,8,0,8" RichEditDpiTextPadding="true" multiline="false"
               rich="false" autohscroll="true" wantreturn="false" autoselall="false" transparent="true"
               align="left" textcolor="#FF1E50C8" CaretFollowTextColor="true" nativebkcolor="#FFFFFFFF"/>
-    <RichEdit name="second" height="40" textpadding="4,4,4,4" textcolor="#FF1E50C8" wanttab="true"/>
-    <RichEdit name="locked" height="40" textpadding="4,4,4,4" readonly="true" text="fixed"/>
+    <RichEdit name="second" height="40" textpadding="4,4,4,4" textcolor="#FF1E50C8" wanttab="true"
+              WantMenu="true"/>
+    <RichEdit name="locked" height="40" textpadding="4,4,4,4" readonly="true" text="fixed" firstfocus="true"/>
     <RichEdit name="short" height="40" textpadding="4,4,4,4" maxchar="5"/>
     <RichEdit name="secret" height="40" textpadding="4,4,4,4" password="true" text="hunter2"/>
     <HorizontalLayout height="40">
       <RichEdit name="states" width="140" textpadding="4,4,4,4" normalimage="normal.bmp" hotimage="hot.bmp"
                 focusedimage="focused.bmp" disabledimage="disabled.bmp" pushedimage="pushed.bmp"/>
-      <RichEdit name="tip" width="140" textpadding="6,4,4,4" tipvalue="è¯·éæ© C:\" tipvaluecolor="#FF00AA00"/>
+      <RichEdit name="tip" width="140" textpadding="6,4,4,4" tipvalue="请选择 C:\" tipvaluecolor="#FF00AA00"/>
       <RichEdit name="multi" width="140" textpadding="4,4,4,4" multiline="true" wantreturn="true" autoselall="true"
                 text="pre"/>
     </HorizontalLayout>
@@ -196,6 +199,26 @@ Shot capture(HWND window) {
     return shot;
 }
 
+// Columns and rows of a box that hold the text colour.
+struct Ink {
+    int left = INT_MAX, top = INT_MAX, right = -1, bottom = -1, count = 0;
+};
+
+Ink inkIn(const Shot& shot, const RECT& box, COLORREF ink) {
+    Ink r;
+    for (int y = box.top; y < box.bottom; ++y) {
+        for (int x = box.left; x < box.right; ++x) {
+            if (shot.at(x, y) != ink) continue;
+            r.left = std::min(r.left, x);
+            r.right = std::max(r.right, x);
+            r.top = std::min(r.top, y);
+            r.bottom = std::max(r.bottom, y);
+            ++r.count;
+        }
+    }
+    return r;
+}
+
 // A solid 24-bit bitmap file of the given colour.
 std::string solidBmp(int width, int height, COLORREF color) {
     const int stride = (width * 3 + 3) & ~3;
@@ -232,10 +255,30 @@ const StateImage kStateImages[] = {
     {L"pushed.bmp", RGB(0xFF, 0x00, 0x00)},
 };
 
+// Keeps a shot as a bitmap file beside the test output, for a person to look at.
+void saveShot(const Shot& shot, const std::wstring& name) {
+    const std::wstring dir = ORL_UI_TEST_OUTPUT;
+    ::SHCreateDirectoryExW(nullptr, dir.c_str(), nullptr);
+    BITMAPFILEHEADER file{};
+    BITMAPINFOHEADER info{};
+    const DWORD bytes = static_cast<DWORD>(shot.px.size() * sizeof(DWORD));
+    file.bfType = 0x4D42;
+    file.bfOffBits = sizeof(file) + sizeof(info);
+    file.bfSize = file.bfOffBits + bytes;
+    info.biSize = sizeof(info);
+    info.biWidth = shot.width;
+    info.biHeight = -shot.height;
+    info.biPlanes = 1;
+    info.biBitCount = 32;
+    orltest::WriteFileBytes(dir + L"\\" + name, std::string(reinterpret_cast<const char*>(&file), sizeof(file)) +
+                                                     std::string(reinterpret_cast<const char*>(&info), sizeof(info)) +
+                                                     std::string(reinterpret_cast<const char*>(shot.px.data()), bytes));
+}
+
 class RichEdit : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(orltest::WriteFileBytes(folder_ / L"edit.xml", kLayout));
+        ASSERT_TRUE(orltest::WriteFileBytes(folder_ / L"edit.xml", layout()));
         for (const StateImage& image : kStateImages) {
             ASSERT_TRUE(orltest::WriteFileBytes(folder_ / image.file, solidBmp(140, 40, image.color)));
         }
@@ -257,13 +300,43 @@ protected:
         window_.reset();
     }
 
+    virtual std::string layout() const { return kLayout; }
+    // The empty, focused box's caret stands at the text padding (15, 8); it blinks, so
+    // some shots show it and others do not.
+    // The empty, focused box's caret stands at the text padding (15, 8); it blinks, so
+    // some shots show it and others do not.
+    void expectCaret() {
+        const RECT box = edit(L"edit")->GetPos();
+        int withCaret = 0, without = 0;
+        Ink seen;
+        const UINT blink = ::GetCaretBlinkTime();
+        for (int i = 0; i < 12; ++i) {
+            pumpFor(blink / 3);
+            const Ink ink = inkIn(capture(hwnd_), box, kTextRgb);
+            if (ink.count > 0) {
+                ++withCaret;
+                seen = ink;
+            } else {
+                ++without;
+            }
+        }
+        EXPECT_GT(withCaret, 0);
+        EXPECT_GT(without, 0);
+        ASSERT_GT(seen.count, 0);
+        EXPECT_EQ(seen.left, box.left + 15);
+        EXPECT_LE(seen.right - seen.left, 1);  // a thin bar
+        EXPECT_GE(seen.top, box.top + 8);
+        EXPECT_LE(seen.bottom, box.bottom - 8);
+        EXPECT_GE(seen.bottom - seen.top, 10);  // about a line high
+    }
+
     CRichEditUI* edit(const wchar_t* name) {
         return static_cast<CRichEditUI*>(window_->GetPaintManager().FindControl(name));
     }
 
     // A real click at a point of a box (client coordinates relative to the box); with
     // press false the mouse only moves there.
-    void click(const wchar_t* name, int dx, int dy, bool press = true) {
+    void click(const wchar_t* name, int dx, int dy, bool press = true, bool right = false) {
         const RECT& r = edit(name)->GetPos();
         POINT pt{r.left + dx, r.top + dy};
         ::ClientToScreen(hwnd_, &pt);
@@ -275,8 +348,8 @@ protected:
             i.mi.dy = MulDiv(pt.y, 65535, sh - 1);
             i.mi.dwFlags = MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_MOVE;
         }
-        in[1].mi.dwFlags |= MOUSEEVENTF_LEFTDOWN;
-        in[2].mi.dwFlags |= MOUSEEVENTF_LEFTUP;
+        in[1].mi.dwFlags |= right ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_LEFTDOWN;
+        in[2].mi.dwFlags |= right ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_LEFTUP;
         const UINT n = press ? 3u : 1u;
         ASSERT_EQ(::SendInput(n, in, sizeof(INPUT)), n);
         pumpFor(120);
@@ -302,6 +375,11 @@ protected:
     std::unique_ptr<EditWindow> window_;
     HWND hwnd_ = nullptr;
 };
+
+TEST_F(RichEdit, FirstfocusBoxHasTheFocusOnceTheWindowShows) {
+    EXPECT_EQ(window_->GetPaintManager().GetFocus(), edit(L"locked"));
+    EXPECT_EQ(count(L"setfocus", L"locked"), 1);
+}
 
 TEST_F(RichEdit, TypedLatinAndChineseTextReachesTheBoxAndEachChangeIsNotified) {
     ASSERT_TRUE(edit(L"edit")->HasTextServices());
@@ -407,6 +485,33 @@ TEST_F(RichEdit, CopyCutAndPasteGoThroughTheSystemClipboard) {
     EXPECT_EQ(edit(L"edit")->GetText().substr(0, 3), L" me");
 }
 
+TEST_F(RichEdit, RightClickMenuOffersTheEditCommands) {
+    focus(L"second");
+    type(L"menu text");
+    ASSERT_TRUE(waitText(L"second", L"menu text"));
+    press(VK_HOME);
+    // The menu runs its own loop on this thread; another thread picks "select all" by its
+    // access key once the menu shows.
+    bool menuSeen = false;
+    std::thread picker([&menuSeen] {
+        for (int i = 0; i < 100 && !menuSeen; ++i) {
+            HWND menu = ::FindWindowW(L"#32768", nullptr);
+            if (menu != nullptr && ::IsWindowVisible(menu)) {
+                menuSeen = true;
+                ::Sleep(150);
+                INPUT in[2] = {keyInput('A', false), keyInput('A', true)};
+                ::SendInput(2, in, sizeof(INPUT));
+            }
+            ::Sleep(50);
+        }
+    });
+    click(L"second", 60, 20, true, true);
+    picker.join();
+    pumpFor(200);
+    EXPECT_TRUE(menuSeen);
+    EXPECT_EQ(edit(L"second")->GetSelText(), L"menu text");
+}
+
 TEST_F(RichEdit, PasswordTextNeverReachesTheClipboard) {
     setClipboardText(L"before");
     focus(L"secret");
@@ -460,52 +565,28 @@ TEST_F(RichEdit, FocusMovesWithClicksAndIsNotifiedOnBothSides) {
     EXPECT_EQ(edit(L"edit")->GetText(), L"");
 }
 
-// Columns and rows of a box that hold the text colour.
-struct Ink {
-    int left = INT_MAX, top = INT_MAX, right = -1, bottom = -1, count = 0;
+
+// The same window without per-pixel alpha.
+class RichEditPlainWindow : public RichEdit {
+protected:
+    std::string layout() const override {
+        std::string text = kLayout;
+        const std::string layered = "bktrans=\"true\"";
+        text.replace(text.find(layered), layered.size(), "bktrans=\"false\"");
+        return text;
+    }
 };
 
-Ink inkIn(const Shot& shot, const RECT& box, COLORREF ink) {
-    Ink r;
-    for (int y = box.top; y < box.bottom; ++y) {
-        for (int x = box.left; x < box.right; ++x) {
-            if (shot.at(x, y) != ink) continue;
-            r.left = std::min(r.left, x);
-            r.right = std::max(r.right, x);
-            r.top = std::min(r.top, y);
-            r.bottom = std::max(r.bottom, y);
-            ++r.count;
-        }
-    }
-    return r;
+TEST_F(RichEdit, CaretIsPaintedInTheTextColourAtThePaddingAndBlinks) {
+    ASSERT_NE(::GetWindowLongW(hwnd_, GWL_EXSTYLE) & WS_EX_LAYERED, 0);
+    focus(L"edit");
+    expectCaret();
 }
 
-TEST_F(RichEdit, CaretIsPaintedInTheTextColourAtThePaddingAndBlinks) {
+TEST_F(RichEditPlainWindow, CaretIsPaintedInTheTextColourAtThePaddingAndBlinks) {
+    ASSERT_EQ(::GetWindowLongW(hwnd_, GWL_EXSTYLE) & WS_EX_LAYERED, 0);
     focus(L"edit");
-    const RECT box = edit(L"edit")->GetPos();
-    // The empty box's caret stands at the text padding (15, 8); it blinks, so some
-    // shots show it and others do not.
-    int withCaret = 0, without = 0;
-    Ink seen;
-    const UINT blink = ::GetCaretBlinkTime();
-    for (int i = 0; i < 12; ++i) {
-        pumpFor(blink / 3);
-        const Ink ink = inkIn(capture(hwnd_), box, kTextRgb);
-        if (ink.count > 0) {
-            ++withCaret;
-            seen = ink;
-        } else {
-            ++without;
-        }
-    }
-    EXPECT_GT(withCaret, 0);
-    EXPECT_GT(without, 0);
-    ASSERT_GT(seen.count, 0);
-    EXPECT_EQ(seen.left, box.left + 15);
-    EXPECT_LE(seen.right - seen.left, 1);  // a thin bar
-    EXPECT_GE(seen.top, box.top + 8);
-    EXPECT_LE(seen.bottom, box.bottom - 8);
-    EXPECT_GE(seen.bottom - seen.top, 10);  // about a line high
+    expectCaret();
 }
 
 TEST_F(RichEdit, TextStaysInsideThePaddingScaledWithTheDpi) {
@@ -519,10 +600,11 @@ TEST_F(RichEdit, TextStaysInsideThePaddingScaledWithTheDpi) {
         ASSERT_EQ(c.left, dpi == 96 ? 15 : 23);
         pumpFor(300);
         focus(L"second");  // no caret in the box under test
-        edit(L"edit")->SetText(L"WWWWWWWW");
+        edit(L"edit")->SetText(L"WWWW \u4E2D\u6587\u8DEF\u5F84");  // WWWW 中文路径
         pumpFor(300);
         const RECT box = edit(L"edit")->GetPos();
         const Shot shot = capture(hwnd_);
+        saveShot(shot, L"richedit-" + std::to_wstring(dpi) + L"dpi.bmp");
         Ink ink;
         for (int y = box.top; y < box.bottom; ++y) {
             for (int x = box.left; x < box.right; ++x) {
@@ -539,6 +621,33 @@ TEST_F(RichEdit, TextStaysInsideThePaddingScaledWithTheDpi) {
         EXPECT_GE(ink.top, box.top + c.top);
         EXPECT_LT(ink.bottom, box.bottom - c.top + 1);
     }
+}
+
+TEST_F(RichEdit, LongTextScrollsToTheCaretAndStaysInsideThePadding) {
+    focus(L"edit");
+    const std::wstring text(60, L'W');
+    type(text);
+    ASSERT_TRUE(waitText(L"edit", text));
+    pumpFor(200);
+    const RECT box = edit(L"edit")->GetPos();
+    const Shot shot = capture(hwnd_);
+    Ink ink;
+    for (int y = box.top; y < box.bottom; ++y) {
+        for (int x = box.left; x < box.right; ++x) {
+            if (shot.at(x, y) == kBackRgb) continue;
+            ink.left = std::min(ink.left, x);
+            ink.right = std::max(ink.right, x);
+            ++ink.count;
+        }
+    }
+    ASSERT_GT(ink.count, 0);
+    EXPECT_GE(ink.left, box.left + 15);      // scrolled text is cut at the padding
+    EXPECT_GE(ink.right, box.right - 12);    // the end of the text and the caret show
+    EXPECT_LT(ink.right, box.right);
+    press(VK_HOME);
+    pumpFor(200);
+    const Ink start = inkIn(capture(hwnd_), box, kTextRgb);
+    EXPECT_LE(start.left, box.left + 18);  // back at the first character
 }
 
 TEST_F(RichEdit, StateImageFollowsHoverFocusAndDisabling) {

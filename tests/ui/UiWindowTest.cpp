@@ -1,6 +1,9 @@
 // The window host under Wine: a real skinned window (ui_test_window.exe) driven with
 // posted mouse and key input and commands, judged by its journal, its geometry and the
 // pixels the screen shows.
+#include <windows.h>
+#include <commctrl.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -119,7 +122,8 @@ TEST(UiWindowTest, The241stTimerReusesTheFirstNativeId) {
 struct KillFocusCase {
     const char* name;
     TestWindowRun::Edits edits;
-    size_t clicks;  // after the press, a lost focus, and the release inside the button
+    size_t upAtOrigin;  // button-up events at (0,0) when the window loses focus
+    size_t clicks;      // after the press, a lost focus, and the release inside the button
 };
 
 class KillFocusSendButtonUp : public ::testing::TestWithParam<KillFocusCase> {};
@@ -128,9 +132,11 @@ TEST_P(KillFocusSendButtonUp, DecidesWhetherAReleaseAfterLosingFocusClicks) {
     TestWindowRun run;
     ASSERT_TRUE(run.Start(L"main.xml", L"", GetParam().edits));
     EXPECT_EQ(run.Command(L"activate"), L"active");
+    ASSERT_EQ(run.Command(L"watch btnA"), L"watching");
     const POINT at = run.Middle(L"btnA");
     run.Press(at);
     EXPECT_EQ(run.Command(L"blur"), L"blurred");
+    EXPECT_EQ(run.Count("event btnA buttonup 0 0"), GetParam().upAtOrigin);
     run.Release(at);
     run.Sync();
     EXPECT_EQ(run.Count("notify click btnA"), GetParam().clicks);
@@ -138,8 +144,8 @@ TEST_P(KillFocusSendButtonUp, DecidesWhetherAReleaseAfterLosingFocusClicks) {
 
 INSTANTIATE_TEST_SUITE_P(
     UiWindowTest, KillFocusSendButtonUp,
-    ::testing::Values(KillFocusCase{"defaultOn", {}, 0},
-                      KillFocusCase{"off", {{"<Window ", "<Window KillFocusSendButtonUp=\"false\" "}}, 1}),
+    ::testing::Values(KillFocusCase{"defaultOn", {}, 1, 0},
+                      KillFocusCase{"off", {{"<Window ", "<Window KillFocusSendButtonUp=\"false\" "}}, 0, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct TabCase {
@@ -191,6 +197,89 @@ TEST(UiWindowTest, TabListForgetsRemovedControlsAndContinuesFromTheLastIndex) {
     run.Key(VK_TAB);
     EXPECT_EQ(run.Command(L"getfocus"), L"btnB");
 }
+
+// --- mouse
+
+TEST(UiWindowTest, MouseEventsFollowHoverCaptureAndDrag) {
+    TestWindowRun run;
+    ASSERT_TRUE(run.Start(L"main.xml", L"", {{"name=\"swatchGreen\"", "name=\"swatchGreen\" drag=\"true\""}}));
+    for (const wchar_t* name : {L"btnA", L"btnB", L"swatchGreen", L"swatchRed"}) {
+        ASSERT_EQ(run.Command(std::wstring(L"watch ") + name), L"watching");
+    }
+    const POINT a = run.Middle(L"btnA"), b = run.Middle(L"btnB");
+    run.Move(a);
+    run.Move(b);
+    EXPECT_EQ(run.Count("event btnA mouseenter"), 1u);
+    EXPECT_EQ(run.Count("event btnA mouseleave"), 1u);
+    EXPECT_EQ(run.Count("event btnB mouseenter"), 1u);
+    // While the button is held the pressed control gets the moves, wherever they go.
+    // (Each move arrives twice: posted, and from the real cursor put there.)
+    run.ClearJournal();
+    run.Press(a);
+    run.Move(b);
+    const std::string atB = std::to_string(b.x) + " " + std::to_string(b.y);
+    EXPECT_GE(run.Count("event btnA mousemove " + atB), 1u);
+    EXPECT_EQ(run.Count("event btnB mousemove"), 0u);
+    run.Release(b);
+    EXPECT_EQ(run.Count("event btnA buttonup " + atB), 1u);
+    // A drag control: 5 pixels of pressed movement start a drag, the release ends it.
+    const POINT g = run.Middle(L"swatchGreen");
+    run.ClearJournal();
+    run.Press(g);
+    run.Move(POINT{g.x + 4, g.y});
+    EXPECT_EQ(run.Count("event swatchGreen dragbegin"), 0u);
+    run.Move(POINT{g.x + 5, g.y});
+    EXPECT_EQ(run.Count("event swatchGreen dragbegin"), 1u);
+    run.Move(POINT{g.x + 12, g.y + 3});
+    EXPECT_GE(run.Count("event swatchGreen dragmoving"), 1u);
+    run.Release(POINT{g.x + 12, g.y + 3});
+    EXPECT_EQ(run.Count("event swatchGreen dragend"), 1u);
+    // Without drag the same gesture is plain movement.
+    const POINT r = run.Middle(L"swatchRed");
+    run.ClearJournal();
+    run.Press(r);
+    run.Move(POINT{r.x + 12, r.y});
+    run.Release(POINT{r.x + 12, r.y});
+    EXPECT_EQ(run.Count("event swatchRed drag"), 0u);
+    EXPECT_GE(run.Count("event swatchRed mousemove"), 1u);
+}
+
+struct TooltipCase {
+    const char* name;
+    TestWindowRun::Edits edits;
+    COLORREF background;
+    COLORREF text;
+};
+
+class Tooltip : public ::testing::TestWithParam<TooltipCase> {};
+
+TEST_P(Tooltip, ShowsOverAHoveredControlInTheWindowsColours) {
+    TestWindowRun run;
+    TestWindowRun::Edits edits = GetParam().edits;
+    edits.push_back({"name=\"btnA\"", "name=\"btnA\" tooltip=\"first<n>second\""});
+    ASSERT_TRUE(run.Start(L"main.xml", L"", edits));
+    run.Move(run.Middle(L"btnA"));
+    HWND tip = nullptr;
+    for (int i = 0; i < 100 && tip == nullptr; ++i) {
+        ::Sleep(50);
+        tip = orltest::FindProcessWindow(run.Process().Id(), L"tooltips_class32");
+    }
+    ASSERT_NE(tip, nullptr);
+    EXPECT_NE(::GetWindowLongW(tip, GWL_EXSTYLE) & WS_EX_TOPMOST, 0);
+    EXPECT_EQ(static_cast<COLORREF>(::SendMessageW(tip, TTM_GETTIPBKCOLOR, 0, 0)), GetParam().background);
+    EXPECT_EQ(static_cast<COLORREF>(::SendMessageW(tip, TTM_GETTIPTEXTCOLOR, 0, 0)), GetParam().text);
+    // Leaving the control hides it.
+    run.Move(run.Middle(L"btnB"));
+    EXPECT_FALSE(::IsWindowVisible(tip));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    UiWindowTest, Tooltip,
+    ::testing::Values(TooltipCase{"defaults", {}, RGB(0xFF, 0xFF, 0xFE), RGB(0, 0, 0)},
+                      TooltipCase{"fromTheWindow",
+                                  {{"<Window ", "<Window tooltipbkcolor=\"#FF123456\" tooltiptextcolor=\"#FF654321\" "}},
+                                  RGB(0x12, 0x34, 0x56), RGB(0x65, 0x43, 0x21)}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // --- hit-testing
 

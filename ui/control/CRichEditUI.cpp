@@ -103,7 +103,7 @@ CRichEditUI::~CRichEditUI() {
         if (filterAdded_) manager_->RemoveMessageFilter(this);
         manager_->KillTimer(this);
     }
-    if (host_) host_.get()->Detach();
+    if (host_) host()->Detach();
 }
 
 const wchar_t* CRichEditUI::GetClass() const { return L"RichEditUI"; }
@@ -138,11 +138,11 @@ void CRichEditUI::DoInit() {
     if (host_) {
         applyHostSettings();
         SetFont(font_);
-        host_.get()->SetTextColor(colorRefOf(textColor_));
-        host_.get()->SetMaxLength(static_cast<DWORD>(maxChar_));
-        host_.get()->SetClientRect(GetTextRect());
-        if (ITextServices* services = host_.get()->GetServices()) {
-            services->OnTxInPlaceActivate(&host_.get()->GetClientRect());
+        host()->SetTextColor(colorRefOf(textColor_));
+        host()->SetMaxLength(static_cast<DWORD>(maxChar_));
+        host()->SetClientRect(GetTextRect());
+        if (ITextServices* services = host()->GetServices()) {
+            services->OnTxInPlaceActivate(&host()->GetClientRect());
             services->TxSetText(text.c_str());
         }
         // Changes are reported from now on; the initial text is not a change.
@@ -154,17 +154,17 @@ void CRichEditUI::DoInit() {
 
 void CRichEditUI::applyHostSettings() {
     if (!host_) return;
-    host_.get()->SetPropertyBit(TXTBIT_MULTILINE, multiLine_);
-    host_.get()->SetPropertyBit(TXTBIT_WORDWRAP, multiLine_ && !autoHScroll_);
-    host_.get()->SetPropertyBit(TXTBIT_RICHTEXT, rich_);
-    host_.get()->SetPropertyBit(TXTBIT_READONLY, readOnly_);
-    host_.get()->SetPropertyBit(TXTBIT_USEPASSWORD, password_);
-    host_.get()->SetPropertyBit(TXTBIT_HIDESELECTION, false);
-    host_.get()->SetScrollBars((autoHScroll_ ? ES_AUTOHSCROLL : 0u) | (autoVScroll_ ? ES_AUTOVSCROLL : 0u) |
+    host()->SetPropertyBit(TXTBIT_MULTILINE, multiLine_);
+    host()->SetPropertyBit(TXTBIT_WORDWRAP, multiLine_ && !autoHScroll_);
+    host()->SetPropertyBit(TXTBIT_RICHTEXT, rich_);
+    host()->SetPropertyBit(TXTBIT_READONLY, readOnly_);
+    host()->SetPropertyBit(TXTBIT_USEPASSWORD, password_);
+    host()->SetPropertyBit(TXTBIT_HIDESELECTION, true);  // as a plain edit: no selection shown without focus
+    host()->SetScrollBars((autoHScroll_ ? ES_AUTOHSCROLL : 0u) | (autoVScroll_ ? ES_AUTOVSCROLL : 0u) |
                          (hScrollBar_ ? WS_HSCROLL : 0u) | (vScrollBar_ ? WS_VSCROLL : 0u));
-    host_.get()->SetTransparent(transparent_);
-    host_.get()->SetAlignment(align_);
-    if (ITextServices* services = host_.get()->GetServices()) {
+    host()->SetTransparent(transparent_);
+    host()->SetAlignment(align_);
+    if (ITextServices* services = host()->GetServices()) {
         services->OnTxPropertyBitsChange(TXTBIT_SCROLLBARCHANGE, TXTBIT_SCROLLBARCHANGE);
     }
     Invalidate();
@@ -172,7 +172,7 @@ void CRichEditUI::applyHostSettings() {
 
 void CRichEditUI::SetPos(RECT rc, bool invalidate) {
     CControlUI::SetPos(rc, invalidate);
-    if (host_) host_.get()->SetClientRect(GetTextRect());
+    if (host_) host()->SetClientRect(GetTextRect());
 }
 
 void CRichEditUI::SetEnabled(bool enabled) {
@@ -184,7 +184,7 @@ RECT CRichEditUI::GetTextPadding() const { return dpiTextPadding_ ? ScaleRect(te
 
 void CRichEditUI::SetTextPadding(RECT rc) {
     textPadding_ = rc;
-    if (host_) host_.get()->SetClientRect(GetTextRect());
+    if (host_) host()->SetClientRect(GetTextRect());
     Invalidate();
 }
 
@@ -205,34 +205,34 @@ void CRichEditUI::SetFont(int id) {
         const FontInfo* info = manager_->GetDefaultFontInfo();
         font = info ? info->font.get() : nullptr;
     }
-    host_.get()->SetFont(font);
+    host()->SetFont(font);
     Invalidate();
 }
 
 void CRichEditUI::SetTextColor(DWORD argb) {
     textColor_ = argb;
-    if (host_) host_.get()->SetTextColor(colorRefOf(argb));
+    if (host_) host()->SetTextColor(colorRefOf(argb));
     Invalidate();
 }
 
 void CRichEditUI::SetReadOnly(bool readOnly) {
     readOnly_ = readOnly;
-    if (host_) host_.get()->SetPropertyBit(TXTBIT_READONLY, readOnly);
+    if (host_) host()->SetPropertyBit(TXTBIT_READONLY, readOnly);
 }
 
 void CRichEditUI::SetPasswordMode(bool password) {
     password_ = password;
-    if (host_) host_.get()->SetPropertyBit(TXTBIT_USEPASSWORD, password);
+    if (host_) host()->SetPropertyBit(TXTBIT_USEPASSWORD, password);
     Invalidate();
 }
 
 void CRichEditUI::SetLimitText(int maxChar) {
     maxChar_ = maxChar > 0 ? maxChar : 32767;
-    if (host_) host_.get()->SetMaxLength(static_cast<DWORD>(maxChar_));
+    if (host_) host()->SetMaxLength(static_cast<DWORD>(maxChar_));
 }
 
 bool CRichEditUI::sendToServices(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) const {
-    return host_ && host_.get()->Send(message, wParam, lParam, result);
+    return host_ && host()->Send(message, wParam, lParam, result);
 }
 
 // --- text
@@ -255,7 +255,7 @@ const std::wstring& CRichEditUI::GetText() const {
 void CRichEditUI::SetText(const std::wstring& text) {
     text_ = text;
     if (!host_) return;
-    if (ITextServices* services = host_.get()->GetServices()) services->TxSetText(text.c_str());
+    if (ITextServices* services = host()->GetServices()) services->TxSetText(text.c_str());
     Invalidate();
 }
 

@@ -85,6 +85,7 @@ public:
     RECT GetCaretRect() const;  // empty when no caret is to be drawn now
 
 private:
+    CTxtWinHost* host() const { return host_.get(); }
     void applyHostSettings();
     void setBit(bool& member, bool value, DWORD bit);
     void sendMouse(UINT message, const UiEvent& event);

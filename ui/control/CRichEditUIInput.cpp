@@ -21,6 +21,19 @@ struct MenuTraits {
     static void close(HMENU h) noexcept { ::DestroyMenu(h); }
 };
 
+// The mouse events the services take, as the window messages they stand for.
+UINT mouseMessageOf(int kind) {
+    switch (kind) {
+    case UIEVENT_BUTTONDOWN: return WM_LBUTTONDOWN;
+    case UIEVENT_DBLCLICK: return WM_LBUTTONDBLCLK;
+    case UIEVENT_BUTTONUP: return WM_LBUTTONUP;
+    case UIEVENT_MOUSEMOVE: return WM_MOUSEMOVE;
+    case UIEVENT_RBUTTONDOWN: return WM_RBUTTONDOWN;
+    case UIEVENT_RBUTTONUP: return WM_RBUTTONUP;
+    default: return 0;
+    }
+}
+
 enum MenuCommand : UINT { kUndo = 1, kCut, kCopy, kPaste, kDelete, kSelectAll };
 
 }  // namespace
@@ -96,14 +109,18 @@ void CRichEditUI::DoEvent(UiEvent& event) {
         return;
     }
     const bool active = host_ && IsEnabled();
+    if (const UINT message = mouseMessageOf(event.kind)) {
+        if (active) sendMouse(message, event);
+        return;
+    }
     switch (event.kind) {
     case UIEVENT_SETCURSOR:
         if (cursor_ != nullptr) break;
         if (active) {
             RECT text = GetTextRect();
             if (::PtInRect(&text, event.mouse)) {
-                host_.get()->GetServices()->OnTxSetCursor(DVASPECT_CONTENT, -1, nullptr, nullptr, nullptr, nullptr, &text,
-                                                    event.mouse.x, event.mouse.y);
+                host()->GetServices()->OnTxSetCursor(DVASPECT_CONTENT, -1, nullptr, nullptr, nullptr, nullptr, &text,
+                                             event.mouse.x, event.mouse.y);
                 return;
             }
         }
@@ -141,24 +158,6 @@ void CRichEditUI::DoEvent(UiEvent& event) {
         hot_ = false;
         Invalidate();
         return;
-    case UIEVENT_BUTTONDOWN:
-        if (active) sendMouse(WM_LBUTTONDOWN, event);
-        return;
-    case UIEVENT_DBLCLICK:
-        if (active) sendMouse(WM_LBUTTONDBLCLK, event);
-        return;
-    case UIEVENT_BUTTONUP:
-        if (active) sendMouse(WM_LBUTTONUP, event);
-        return;
-    case UIEVENT_MOUSEMOVE:
-        if (active) sendMouse(WM_MOUSEMOVE, event);
-        return;
-    case UIEVENT_RBUTTONDOWN:
-        if (active) sendMouse(WM_RBUTTONDOWN, event);
-        return;
-    case UIEVENT_RBUTTONUP:
-        if (active) sendMouse(WM_RBUTTONUP, event);
-        return;
     case UIEVENT_CONTEXTMENU:
         if (wantMenu_ && active) {
             showContextMenu(event.mouse);
@@ -179,7 +178,7 @@ void CRichEditUI::DoEvent(UiEvent& event) {
 
 RECT CRichEditUI::GetCaretRect() const {
     if (!host_ || !focused_ || !caretBlinkOn_) return RECT{};
-    const CTxtWinHost::Caret& caret = host_.get()->GetCaret();
+    const CTxtWinHost::Caret& caret = host()->GetCaret();
     if (!caret.shown || caret.size.cy <= 0) return RECT{};
     const int width = caret.size.cx > 0 ? caret.size.cx : 1;
     RECT rc{caret.pos.x, caret.pos.y, caret.pos.x + width, caret.pos.y + caret.size.cy};

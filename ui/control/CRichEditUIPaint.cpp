@@ -30,11 +30,11 @@ void CRichEditUI::PaintText(HDC dc) {
     ::GetClipBox(dc, &area);
     RECT update{};
     if (!::IntersectRect(&update, &area, &text)) return;
-    if (host_ && host_.get()->GetServices()) {
+    if (host_ && host()->GetServices()) {
         CRenderClip clip;
         CRenderClip::GenerateClip(dc, update, clip);
         const RECTL bounds{text.left, text.top, text.right, text.bottom};
-        host_.get()->GetServices()->TxDraw(DVASPECT_CONTENT, 0, nullptr, nullptr, dc, nullptr, &bounds, nullptr, &update,
+        host()->GetServices()->TxDraw(DVASPECT_CONTENT, 0, nullptr, nullptr, dc, nullptr, &bounds, nullptr, &update,
                                      nullptr, 0, TXTVIEW_ACTIVE);
     }
     paintTipValue(dc);

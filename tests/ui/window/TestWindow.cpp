@@ -47,6 +47,36 @@ std::wstring nameOf(CControlUI* c) {
     return c->GetName().empty() ? std::wstring(L"(") + c->GetClass() + L")" : c->GetName();
 }
 
+const wchar_t* eventName(int kind) {
+    switch (kind) {
+    case UIEVENT_KEYDOWN: return L"keydown";
+    case UIEVENT_KEYUP: return L"keyup";
+    case UIEVENT_CHAR: return L"char";
+    case UIEVENT_SYSKEY: return L"syskey";
+    case UIEVENT_MOUSEMOVE: return L"mousemove";
+    case UIEVENT_MOUSELEAVE: return L"mouseleave";
+    case UIEVENT_MOUSEENTER: return L"mouseenter";
+    case UIEVENT_MOUSEHOVER: return L"mousehover";
+    case UIEVENT_BUTTONDOWN: return L"buttondown";
+    case UIEVENT_BUTTONUP: return L"buttonup";
+    case UIEVENT_RBUTTONDOWN: return L"rbuttondown";
+    case UIEVENT_RBUTTONUP: return L"rbuttonup";
+    case UIEVENT_DBLCLICK: return L"dblclick";
+    case UIEVENT_CONTEXTMENU: return L"contextmenu";
+    case UIEVENT_SCROLLWHEEL: return L"scrollwheel";
+    case UIEVENT_DRAGBEGIN: return L"dragbegin";
+    case UIEVENT_DRAGMOVE: return L"dragmove";
+    case UIEVENT_DRAGMOVING: return L"dragmoving";
+    case UIEVENT_DRAGEND: return L"dragend";
+    case UIEVENT_KILLFOCUS: return L"killfocus";
+    case UIEVENT_SETFOCUS: return L"setfocus";
+    case UIEVENT_WINDOWSIZE: return L"windowsize";
+    case UIEVENT_SETCURSOR: return L"setcursor";
+    case UIEVENT_TIMER: return L"timer";
+    default: return L"other";
+    }
+}
+
 std::vector<std::wstring> words(const std::wstring& text) {
     std::wistringstream in(text);
     std::vector<std::wstring> out;
@@ -180,6 +210,17 @@ private:
                 return true;
             });
             return L"armed";
+        }
+        if (op == L"watch") {
+            // Every event the control gets: "event <control> <kind> <x> <y> <wParam>".
+            CControlUI* c = find(arg(1));
+            if (c == nullptr) return L"none";
+            c->OnEvent.push_back([](UiEvent& e) {
+                journal(L"event " + nameOf(e.sender) + L" " + eventName(e.kind) + L" " + std::to_wstring(e.mouse.x) +
+                        L" " + std::to_wstring(e.mouse.y) + L" " + std::to_wstring(e.wParam));
+                return true;
+            });
+            return L"watching";
         }
         if (op == L"addlabel") {
             IContainerUI* parent = containerOf(find(arg(1)));

@@ -144,13 +144,17 @@ void TestWindowRun::Sync() {
     }
 }
 
+// The real cursor goes there too: hover and leave tracking look at it.
 void TestWindowRun::Move(POINT pt) {
+    POINT screen = pt;
+    ::ClientToScreen(window_, &screen);
+    ::SetCursorPos(screen.x, screen.y);
     ::PostMessageW(window_, WM_MOUSEMOVE, 0, MAKELPARAM(pt.x, pt.y));
     Sync();
 }
 
 void TestWindowRun::Press(POINT pt) {
-    ::PostMessageW(window_, WM_MOUSEMOVE, 0, MAKELPARAM(pt.x, pt.y));
+    Move(pt);
     ::PostMessageW(window_, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(pt.x, pt.y));
     Sync();
 }
