@@ -12,6 +12,7 @@
 #include "log/DebugTrace.h"
 #include "orlinstaller/AppInstance.h"
 #include "orlinstaller/CCmdLineParser.h"
+#include "orlinstaller/WindowedRun.h"
 #include "orlinstaller/installmgr.h"
 #include "utility/base/StringConv.h"
 #include "utility/base/UniqueResource.h"
@@ -73,11 +74,6 @@ void runSilentInstallation(ORLScriptEngine& engine) {
     SendMessageW(g_listenWindow, kInstallDoneMessage, 0, 0);
 }
 
-void runWindowedInstallation(HINSTANCE) {
-    // The installer window is not part of this build yet; the run ends here.
-    orl::XmTrace(L"windowed installation is not built in, nothing to show\r\n");
-}
-
 }  // namespace
 
 HWND InstallListenWindow() { return g_listenWindow; }
@@ -124,6 +120,6 @@ int RunInstaller(HINSTANCE instance) {
         CoUninitialize();
         return 0;
     }
-    runWindowedInstallation(instance);  // 12.
+    RunWindowedInstallation(instance, appId);  // 12.
     return 0;
 }

@@ -19,6 +19,11 @@ public:
     // Held by any thread that touches script globals while a stage may be running on
     // another thread; the stages take the same lock.
     std::unique_lock<std::recursive_mutex> ScriptLock() { return std::unique_lock<std::recursive_mutex>(lock_); }
+    // The same lock only when it is free now: the window thread must not wait for a stage
+    // that runs for seconds on the install worker. Check owns_lock() on the result.
+    std::unique_lock<std::recursive_mutex> TryScriptLock() {
+        return std::unique_lock<std::recursive_mutex>(lock_, std::try_to_lock);
+    }
 
 private:
     CInstallMgr() = default;

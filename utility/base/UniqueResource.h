@@ -2,6 +2,7 @@
 // RAII owner for Win32 handles and other C resources: one template, a traits type per
 // kind of handle (what "no handle" is and how it is released).
 #include <windows.h>
+#include <objbase.h>
 #include <utility>
 
 namespace orl {
@@ -93,6 +94,17 @@ struct LocalMemTraits {
     static void close(HLOCAL h) noexcept { ::LocalFree(h); }
 };
 using UniqueLocalMem = UniqueResource<LocalMemTraits>;
+
+// Blocks the shell and COM hand out with CoTaskMemAlloc (item id lists, display names).
+template <typename Pointer>
+struct CoTaskMemTraits {
+    using value_type = Pointer;
+    static Pointer invalid() noexcept { return nullptr; }
+    static bool valid(Pointer p) noexcept { return p != nullptr; }
+    static void close(Pointer p) noexcept { ::CoTaskMemFree(p); }
+};
+template <typename Pointer>
+using UniqueCoTaskMem = UniqueResource<CoTaskMemTraits<Pointer>>;
 
 // GDI objects of the UI engine (bitmaps, fonts: DeleteObject) and private fonts added
 // from memory (RemoveFontMemResourceEx).

@@ -1,0 +1,17 @@
+#pragma once
+// The window thread's reads and writes of configuration variables. The script state has
+// no lock of its own and the install worker runs stages on it, so every access here
+// holds the install manager's lock.
+#include <string>
+
+class ScriptGlobals {
+public:
+    static std::wstring Text(const char* name);
+    static long long Integer(const char* name);
+    static bool Boolean(const char* name);
+    static void SetText(const char* name, const std::wstring& text);
+    static void SetBoolean(const char* name, bool flag);
+    static void SetNumber(const char* name, double number);
+    // Writes only when no stage holds the lock at this moment; false when it did not.
+    static bool TrySetNumber(const char* name, double number);
+};

@@ -1,0 +1,93 @@
+#include "orlinstaller/WindowedRun.h"
+
+#include <objbase.h>
+
+#include <curl/curl.h>
+
+#include <memory>
+
+#include "log/DebugTrace.h"
+#include "orlinstaller/CDlgInstall.h"
+#include "stat/QNStatModule.h"
+#include "ui/engine/CPaintManagerUI.h"
+#include "utility/base/UniqueResource.h"
+
+namespace {
+
+constexpr WORD kSkinResourceId = 249;
+constexpr DWORD kWindowStyle = 0x96C80000;  // popup, visible, caption, system menu, clip siblings and children
+constexpr DWORD kWindowExStyle = WS_EX_WINDOWEDGE;
+const wchar_t kStatRegistryKey[] = L"SOFTWARE\\PelmoClean";
+const wchar_t kStatDispatchHost[] = L"dispatch.pelmoclean.example";
+constexpr int kPerMonitorDpiAware = 2;
+
+// 2.-3. The engine reads every layout, font and image from the skin archive in the
+// resources; without it there is nothing to show.
+bool loadSkinArchive(HINSTANCE instance) {
+    HRSRC resource = FindResourceW(instance, MAKEINTRESOURCEW(kSkinResourceId), L"ZIP");
+    HGLOBAL loaded = resource != nullptr ? LoadResource(instance, resource) : nullptr;
+    if (loaded == nullptr) {
+        XM_REPORT_FAILURE(L"LoadResource failed. type : XML, id : LAYOUT.XML");
+        return false;
+    }
+    const void* data = LockResource(loaded);
+    if (data == nullptr) {
+        XM_REPORT_FAILURE(L"LockResource failed.");
+        FreeResource(loaded);
+        return false;
+    }
+    const DWORD size = SizeofResource(instance, resource);
+    if (size == 0) {
+        orl::XmTrace(L"ResSize == 0\r\n");
+        FreeResource(loaded);
+        return false;
+    }
+    SkinUI::CPaintManagerUI::SetResourceZip(data, size, L"");
+    FreeResource(loaded);
+    return true;
+}
+
+// 4. Per-monitor DPI awareness where the system has it; older systems scale the window.
+void becomeDpiAware() {
+    orl::UniqueModule shcore(LoadLibraryExW(L"Shcore.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32));
+    if (!shcore) return;
+    using SetAwarenessFn = HRESULT(WINAPI*)(int);
+    auto setAwareness = reinterpret_cast<SetAwarenessFn>(GetProcAddress(shcore.get(), "SetProcessDpiAwareness"));
+    if (setAwareness != nullptr) setAwareness(kPerMonitorDpiAware);
+}
+
+WindowedOutcome outcomeOf(CDlgInstall::Phase phase) {
+    switch (phase) {
+    case CDlgInstall::Phase::kChoosing: return WindowedOutcome::kCancelled;
+    case CDlgInstall::Phase::kWorkerFailed: return WindowedOutcome::kFailed;
+    case CDlgInstall::Phase::kInstalling:  // the close is refused then; kept for completeness
+    case CDlgInstall::Phase::kInstalled:
+    case CDlgInstall::Phase::kCompleted: return WindowedOutcome::kInstalled;
+    }
+    return WindowedOutcome::kFailed;
+}
+
+}  // namespace
+
+WindowedOutcome RunWindowedInstallation(HINSTANCE instance, int applicationId) {
+    SkinUI::CPaintManagerUI::SetInstance(instance);  // 1.
+    if (!loadSkinArchive(instance)) return WindowedOutcome::kNoSkin;
+    becomeDpiAware();
+    curl_global_init(CURL_GLOBAL_ALL);  // 5.
+    QNStatModule::Instance()->Init(applicationId, kStatRegistryKey, kStatDispatchHost, L"");  // 6.
+
+    // 7.-8. The layout gives the size; the window centres itself while initialising.
+    auto window = std::make_unique<CDlgInstall>();
+    window->Create(nullptr, L"", kWindowStyle, kWindowExStyle, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+                   CW_USEDEFAULT);
+    if (window->GetHWND() != nullptr) SkinUI::CPaintManagerUI::MessageLoop();
+    const WindowedOutcome outcome = outcomeOf(window->GetPhase());
+
+    // 9. Engine resources, statistics, network library, COM, then the window object.
+    SkinUI::CPaintManagerUI::Term();
+    QNStatModule::Instance()->Uninit();
+    curl_global_cleanup();
+    CoUninitialize();
+    window.reset();
+    return outcome;
+}
