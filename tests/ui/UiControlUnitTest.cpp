@@ -215,3 +215,29 @@ TEST_F(ControlUnitTest, ContainerFindsTopMostChildFirst) {
     root->SetAttribute(L"mousechild", L"false");
     EXPECT_EQ(root, root->FindControl(&Hit::proc, &pt, UIFIND_HITTEST | UIFIND_TOP_FIRST));
 }
+
+TEST_F(ControlUnitTest, SizesAreStoredAsWrittenAndReadScaledWhereTheFlagsSay) {
+    pm_->GetDPIObj()->SetScale(144);  // 150 %
+    struct Case {
+        const wchar_t* attributes;
+        LONG padding, textPadding, inset, childPadding, width;
+    } cases[] = {
+        {L"padding=\"10,10,10,10\" textpadding=\"10,0,0,0\" inset=\"10,0,0,0\" childpadding=\"10\" width=\"10\"", 15, 10, 15, 15, 15},
+        {L"DPIPadding=\"false\" DPITextPadding=\"true\" DPIInset=\"false\" DpiChildPadding=\"false\" padding=\"10,10,10,10\" "
+         L"textpadding=\"10,0,0,0\" inset=\"10,0,0,0\" childpadding=\"10\" width=\"10\"",
+         10, 15, 10, 10, 15},
+    };
+    for (const Case& c : cases) {
+        CContainerUI container;
+        CLabelUI label;
+        container.SetManager(pm_.get(), nullptr, false);
+        label.SetManager(pm_.get(), nullptr, false);
+        container.ApplyAttributeList(c.attributes);
+        label.ApplyAttributeList(c.attributes);
+        EXPECT_EQ(c.padding, label.GetPadding().left) << c.attributes;
+        EXPECT_EQ(c.textPadding, label.GetTextPadding().left) << c.attributes;
+        EXPECT_EQ(c.inset, container.GetInset().left) << c.attributes;
+        EXPECT_EQ(c.childPadding, container.GetChildPadding()) << c.attributes;
+        EXPECT_EQ(c.width, label.GetFixedWidth()) << c.attributes;
+    }
+}
