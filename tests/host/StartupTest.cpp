@@ -44,12 +44,23 @@ protected:
         return ReadFileBytes(folder / name);
     }
 
-    // Starts exe with the given arguments and waits for its end.
+    // Starts exe with the given arguments and waits for its end. A windowed run shows the
+    // installer window, which is closed (as the system close command does) once it is
+    // up; windowShown_ tells whether one came.
     DWORD Run(const std::wstring& exe, const std::wstring& args, ChildProcess& child) {
+        windowShown_ = false;
         EXPECT_TRUE(child.Start(Quoted(exe) + L" " + args));
-        EXPECT_TRUE(child.Wait(60000));
+        const DWORD start = GetTickCount();
+        while (!child.Wait(100) && GetTickCount() - start < 60000) {
+            if (HWND window = FindProcessWindow(child.Id(), L"CDlgInstall")) {
+                windowShown_ = true;
+                PostMessageW(window, WM_CLOSE, 0, 0);
+            }
+        }
+        EXPECT_FALSE(child.Running());
         return child.ExitCode();
     }
+    bool windowShown_ = false;
 
     DebugOutputCapture capture_;
     TempFolder temp_;
@@ -153,9 +164,12 @@ TEST_F(StartupTest, RunModeFollowsTheSwitchOrBothConfigurationFlags) {
         SetEnvironmentVariableW(L"ORLT_SS_INSTALL", c.ssInstall);
         ChildProcess child;
         EXPECT_EQ(Run(kProbe, c.args, child), 0u);
-        ASSERT_TRUE(capture_.WaitFor(c.silent ? "start ss install!" : "windowed installation", child.Id()));
+        EXPECT_EQ(windowShown_, !c.silent);
+        ASSERT_TRUE(capture_.WaitFor(c.silent ? "stage:AfterComplete" : "stage:BeforeInit", child.Id()));
         const std::string traces = capture_.Text(child.Id());
-        EXPECT_EQ(traces.find(c.silent ? "windowed installation" : "start ss install!"), std::string::npos);
+        EXPECT_EQ(traces.find("start ss install!") != std::string::npos, c.silent);
+        // Closed on its first page, the window ran no stage after the first.
+        EXPECT_EQ(traces.find("stage:BeforeInstall") != std::string::npos, c.silent);
     }
 }
 
@@ -179,6 +193,7 @@ TEST_F(StartupTest, SecondInstanceStepsAsideUnlessTheSilentSwitchIsPresent) {
     SetEnvironmentVariableW(L"ORLT_ENABLE_SS", L"false");
     ChildProcess third;
     EXPECT_EQ(Run(kProbe, L"/InstallSlience 1", third), 0u);
+    EXPECT_TRUE(windowShown_);
     EXPECT_NE(capture_.Text(third.Id()).find("stage:BeforeInit"), std::string::npos);
     EXPECT_EQ(capture_.Text(third.Id()).find("CreateAppInstance return true"), std::string::npos);
 
@@ -190,6 +205,7 @@ TEST_F(StartupTest, SecondInstanceStepsAsideUnlessTheSilentSwitchIsPresent) {
     ChildProcess fourth;
     SetEnvironmentVariableW(L"ORLT_ENABLE_SS", nullptr);
     EXPECT_EQ(Run(kProbe, L"", fourth), 0u);
+    EXPECT_TRUE(windowShown_);
     EXPECT_EQ(capture_.Text(fourth.Id()).find("CreateAppInstance return true"), std::string::npos);
 }
 
