@@ -49,7 +49,17 @@ protected:
         ChildProcess child;
         EXPECT_TRUE(child.Start(Quoted(copy) + L" " + args));
         DialogAnswerer answerer(child.Id());
-        EXPECT_TRUE(child.Wait(180000));
+        // A windowed run shows the installer window: closed on its first page, it
+        // installs nothing.
+        windowShown_ = false;
+        const DWORD start = GetTickCount();
+        while (!child.Wait(100) && GetTickCount() - start < 180000) {
+            if (HWND window = FindProcessWindow(child.Id(), L"CDlgInstall")) {
+                windowShown_ = true;
+                PostMessageW(window, WM_CLOSE, 0, 0);
+            }
+        }
+        EXPECT_FALSE(child.Running());
         dialogs_ = answerer.Seen();
         DeleteFileW(copy.c_str());
         return child.ExitCode();
@@ -76,6 +86,7 @@ protected:
     std::wstring mainJournal_ = work_ / L"main.journal";
     ScopedEnv mainJournalEnv_{L"PELMOCLEAN_JOURNAL", mainJournal_.c_str()};
     std::vector<SeenDialog> dialogs_;
+    bool windowShown_ = false;
 };
 
 bool startsWith(const std::string& text, const std::string& head) { return text.rfind(head, 0) == 0; }
@@ -242,6 +253,7 @@ TEST_F(InstallTest, FileNameMarksAndSwitchesDecideChannelModeAndExtras) {
         SCOPED_TRACE(orl::WideToUtf8(std::wstring(c.fileName) + L" " + c.args));
         e2e::ResetProduct(folder_);
         ASSERT_EQ(Install(c.fileName, std::wstring(c.args) + L" /path:" + folder_), 0u);
+        EXPECT_EQ(windowShown_, !c.installed);  // every case that installs nothing is windowed
         auto unionId = ReadValue(HKEY_CURRENT_USER, kProductKey, L"UnionId");
         EXPECT_EQ(unionId.has_value(), c.installed);
         if (!c.installed) continue;
