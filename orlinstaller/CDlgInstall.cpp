@@ -247,7 +247,10 @@ void CDlgInstall::CompleteInstall() {
     pm_.KillTimer(progressInstall_, kProgressTimer);
     progressInstall_->SetValue(progressInstall_->GetMaxValue());
     UpdateProgressText();
+    // The full bar shows before the listener hears of the end. A layered window has no
+    // update region, so UpdateWindow alone paints nothing: ask the manager for its frame.
     UpdateWindow(hwnd_);
+    if (pm_.IsLayered()) ::SendMessageW(hwnd_, WM_APP_LAYERED_PAINT, 0, 0);
     horizCaptionBtn_->SetVisible(true);
     ::SendMessageW(InstallListenWindow(), kInstallDoneMessage, 0, 0);
     BringWindowToFront(hwnd_);
