@@ -6,7 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <tlhelp32.h>
+
 #include <algorithm>
+#include <set>
+#include <cstddef>
+#include <cstring>
+#include <cwchar>
 #include <string>
 #include <vector>
 
@@ -21,6 +27,7 @@
 #include "tests/windowed/InstallerWindow.h"
 #include "tests/windowed/ListenerWindow.h"
 #include "utility/base/StringConv.h"
+#include "utility/base/UniqueResource.h"
 
 using namespace orltest;
 using namespace windowed;
@@ -64,9 +71,57 @@ int findCall(const std::vector<StatCall>& calls, const std::string& head) {
     return -1;
 }
 
-BOOL CALLBACK firstLanguage(HMODULE, LPCWSTR, LPCWSTR, WORD language, LONG_PTR found) {
-    *reinterpret_cast<WORD*>(found) = language;
-    return FALSE;
+// Edits the skin resource (type "ZIP", id 249) of an installer image in place: with
+// remove its type is renamed "ZIX", so the resource is no longer found; otherwise its size
+// becomes 0. (Wine's UpdateResource leaves such an image unchanged, so the directory is
+// patched directly.)
+bool PatchSkinResource(std::string& image, bool remove) {
+    auto at = [&](size_t offset, size_t size) -> char* {
+        return offset + size <= image.size() ? &image[offset] : nullptr;
+    };
+    auto* dos = reinterpret_cast<IMAGE_DOS_HEADER*>(at(0, sizeof(IMAGE_DOS_HEADER)));
+    if (!dos) return false;
+    auto* nt = reinterpret_cast<IMAGE_NT_HEADERS32*>(at(dos->e_lfanew, sizeof(IMAGE_NT_HEADERS32)));
+    if (!nt) return false;
+    const DWORD rva = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_RESOURCE].VirtualAddress;
+    auto* sections = reinterpret_cast<IMAGE_SECTION_HEADER*>(
+        at(dos->e_lfanew + offsetof(IMAGE_NT_HEADERS32, OptionalHeader) + nt->FileHeader.SizeOfOptionalHeader,
+           nt->FileHeader.NumberOfSections * sizeof(IMAGE_SECTION_HEADER)));
+    if (!sections) return false;
+    size_t base = 0;
+    for (WORD i = 0; i < nt->FileHeader.NumberOfSections; ++i)
+        if (rva >= sections[i].VirtualAddress && rva < sections[i].VirtualAddress + sections[i].SizeOfRawData)
+            base = rva - sections[i].VirtualAddress + sections[i].PointerToRawData;
+    if (!base) return false;
+    // The entry of a directory level matching a name (null: the id), or null.
+    auto entry = [&](size_t directory, const wchar_t* name, WORD id) -> IMAGE_RESOURCE_DIRECTORY_ENTRY* {
+        auto* dir = reinterpret_cast<IMAGE_RESOURCE_DIRECTORY*>(at(base + directory, sizeof(IMAGE_RESOURCE_DIRECTORY)));
+        if (!dir) return nullptr;
+        const int count = dir->NumberOfNamedEntries + dir->NumberOfIdEntries;
+        auto* entries = reinterpret_cast<IMAGE_RESOURCE_DIRECTORY_ENTRY*>(
+            at(base + directory + sizeof(IMAGE_RESOURCE_DIRECTORY), count * sizeof(IMAGE_RESOURCE_DIRECTORY_ENTRY)));
+        for (int i = 0; entries && i < count; ++i) {
+            if (!name && !entries[i].NameIsString && (id == 0 || entries[i].Id == id)) return &entries[i];
+            if (!name || !entries[i].NameIsString) continue;
+            auto* text = reinterpret_cast<IMAGE_RESOURCE_DIR_STRING_U*>(at(base + entries[i].NameOffset, 4));
+            if (text && text->Length == wcslen(name) && at(base + entries[i].NameOffset + 2, text->Length * 2) &&
+                !memcmp(text->NameString, name, text->Length * 2))
+                return &entries[i];
+        }
+        return nullptr;
+    };
+    IMAGE_RESOURCE_DIRECTORY_ENTRY* type = entry(0, L"ZIP", 0);
+    IMAGE_RESOURCE_DIRECTORY_ENTRY* id = type ? entry(type->OffsetToDirectory, nullptr, 249) : nullptr;
+    IMAGE_RESOURCE_DIRECTORY_ENTRY* language = id ? entry(id->OffsetToDirectory, nullptr, 0) : nullptr;
+    auto* data = language ? reinterpret_cast<IMAGE_RESOURCE_DATA_ENTRY*>(at(base + language->OffsetToData,
+                                                                                sizeof(IMAGE_RESOURCE_DATA_ENTRY)))
+                          : nullptr;
+    if (!data) return false;
+    if (remove)
+        reinterpret_cast<IMAGE_RESOURCE_DIR_STRING_U*>(at(base + type->NameOffset, 8))->NameString[2] = L'X';
+    else
+        data->Size = 0;
+    return true;
 }
 
 // A drive letter that names no drive of this machine.
@@ -77,9 +132,27 @@ std::wstring missingDrive() {
     return L"B:";
 }
 
+// The visible top-level windows of explorer.exe processes.
+std::set<HWND> ExplorerWindows() {
+    std::set<DWORD> explorers;
+    orl::UniqueHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+    PROCESSENTRY32W entry{};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Process32FirstW(snapshot.get(), &entry); more; more = Process32NextW(snapshot.get(), &entry))
+        if (_wcsicmp(entry.szExeFile, L"explorer.exe") == 0) explorers.insert(entry.th32ProcessID);
+    std::set<HWND> windows;
+    for (HWND w = GetTopWindow(nullptr); w; w = GetWindow(w, GW_HWNDNEXT)) {
+        DWORD pid = 0;
+        GetWindowThreadProcessId(w, &pid);
+        if (IsWindowVisible(w) && explorers.count(pid)) windows.insert(w);
+    }
+    return windows;
+}
+
 class WindowedInstall : public testing::Test {
 protected:
     void SetUp() override {
+        explorerBefore_ = ExplorerWindows();
         e2e::ResetProduct(folder_);
         // The installer in a folder of its own, beside the statistics library its window's
         // statistics module loads from there.
@@ -87,7 +160,13 @@ protected:
         ASSERT_TRUE(CopyFileW(BinPath(L"orl_windowed_installer.exe").c_str(), setup_.c_str(), FALSE));
         ASSERT_TRUE(CopyFileW(BinPath(L"payload\\kqstat.dll").c_str(), (setupDir_ + L"\\kqstat.dll").c_str(), FALSE));
     }
-    void TearDown() override { e2e::ResetProduct(folder_); }
+    void TearDown() override {
+        // The window starts the product through explorer.exe; for a program that is not
+        // there, Wine's explorer opens a browser window instead, which would stay.
+        for (HWND w : ExplorerWindows())
+            if (!explorerBefore_.count(w)) PostMessageW(w, WM_CLOSE, 0, 0);
+        e2e::ResetProduct(folder_);
+    }
 
     std::wstring WindowedLine(const ListenerWindow& listener) const {
         return Quoted(setup_) + L" /path:" + folder_ + L" " + listener.SwitchText();
@@ -95,6 +174,7 @@ protected:
     std::vector<std::string> ProductStarts() const { return lines(ReadFileBytes(mainJournal_)); }
     std::vector<std::string> Marks() const { return lines(ReadFileBytes(mark_)); }
 
+    std::set<HWND> explorerBefore_;
     TempFolder work_;
     std::wstring folder_ = work_ / L"PelmoClean";
     std::wstring setupDir_ = work_ / L"setup";
@@ -278,6 +358,15 @@ TEST_F(WindowedInstall, WithoutCompletionPageTheProductStartsAndTheWindowCloses)
     EXPECT_TRUE(answerer.Seen().empty());
 }
 
+// Whether top-level window a comes before b in the Z order.
+bool IsAbove(HWND a, HWND b) {
+    for (HWND w = GetTopWindow(nullptr); w; w = GetWindow(w, GW_HWNDNEXT)) {
+        if (w == a) return true;
+        if (w == b) return false;
+    }
+    return false;
+}
+
 // A solid window to put in front of the installer's.
 class CoverWindow {
 public:
@@ -295,6 +384,7 @@ public:
         pump(300);
     }
     ~CoverWindow() { DestroyWindow(window_); }
+    HWND Handle() const { return window_; }
     void pump(DWORD ms) {
         const DWORD start = GetTickCount();
         do {
@@ -332,12 +422,18 @@ TEST_F(WindowedInstall, FirstPageFreeSpaceSecondStartAndCloseButton) {
     {
         CoverWindow cover(rc);
         ASSERT_EQ(window.View().page, Page::kUnknown) << "the cover window does not hide the installer";
+        ASSERT_TRUE(IsAbove(cover.Handle(), window.Window()));
         ChildProcess second;
         ASSERT_TRUE(second.Start(Quoted(setup_) + L" /path:" + folder_));
         ASSERT_TRUE(second.Wait(60000));
         EXPECT_EQ(second.ExitCode(), 0u);
         EXPECT_EQ(FindProcessWindow(second.Id(), InstallerWindow::kClassName), nullptr);
-        EXPECT_TRUE(window.WaitForPage(Page::kFirst, 5000)) << "the first window stayed behind";
+        // The window manager's order and the foreground: under Wine without a window
+        // manager the X stacking does not follow, so the screen keeps showing the cover.
+        const DWORD start = GetTickCount();
+        while (!IsAbove(window.Window(), cover.Handle()) && GetTickCount() - start < 5000) Sleep(50);
+        EXPECT_TRUE(IsAbove(window.Window(), cover.Handle())) << "the first window stayed behind";
+        EXPECT_EQ(GetForegroundWindow(), window.Window());
     }
 
     // The close button on the first page: AfterComplete runs, the (not installed) product
@@ -371,20 +467,9 @@ TEST_F(WindowedInstall, SkinResourceMissingOrEmptyEndsQuietly) {
         SCOPED_TRACE(c.name);
         const std::wstring copy = setupDir_ + L"\\noskin.exe";
         ASSERT_TRUE(CopyFileW(setup_.c_str(), copy.c_str(), FALSE));
-        // The resource's language, then the copy rewritten without (or with an empty) skin.
-        WORD language = 0;
-        {
-            HMODULE image = LoadLibraryExW(copy.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
-            ASSERT_NE(image, nullptr);
-            EnumResourceLanguagesW(image, L"ZIP", MAKEINTRESOURCEW(249), firstLanguage,
-                                   reinterpret_cast<LONG_PTR>(&language));
-            FreeLibrary(image);
-        }
-        HANDLE update = BeginUpdateResourceW(copy.c_str(), FALSE);
-        ASSERT_NE(update, nullptr);
-        static char nothing = 0;
-        ASSERT_TRUE(UpdateResourceW(update, L"ZIP", MAKEINTRESOURCEW(249), language, c.remove ? nullptr : &nothing, 0));
-        ASSERT_TRUE(EndUpdateResourceW(update, FALSE));
+        std::string bytes = ReadFileBytes(copy);
+        ASSERT_TRUE(PatchSkinResource(bytes, c.remove)) << "no ZIP resource 249 in the installer";
+        ASSERT_TRUE(WriteFileBytes(copy, bytes));
         {
             HMODULE image = LoadLibraryExW(copy.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
             ASSERT_NE(image, nullptr);
