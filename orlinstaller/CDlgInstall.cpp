@@ -134,6 +134,9 @@ LRESULT CDlgInstall::OnClose(UINT message, WPARAM wParam, LPARAM lParam, bool& h
 
 LRESULT CDlgInstall::HandleCustomMessage(UINT message, WPARAM wParam, LPARAM lParam, bool& handled) {
     if (message == kInstallFinishedMessage) OnInstallFinished();
+    if ((message == WM_WINDOWPOSCHANGED && !(reinterpret_cast<const WINDOWPOS*>(lParam)->flags & SWP_NOZORDER)) ||
+        message == WM_EXITSIZEMOVE)
+        refreshLayeredSurface();
     return WindowImplBase::HandleCustomMessage(message, wParam, lParam, handled);
 }
 
@@ -254,7 +257,6 @@ void CDlgInstall::CompleteInstall() {
     horizCaptionBtn_->SetVisible(true);
     ::SendMessageW(InstallListenWindow(), kInstallDoneMessage, 0, 0);
     BringWindowToFront(hwnd_);
-    refreshLayeredSurface();
     if (ScriptGlobals::Boolean("global_show_completewindow")) {
         tabMain_->SelectItem(vertCompleteView_, false);
         btnStart_->SetFocus();
@@ -263,9 +265,10 @@ void CDlgInstall::CompleteInstall() {
     }
 }
 
-// Moving a layered window in and out of the topmost band loses what UpdateLayeredWindow
-// last showed (seen under Wine: the window stays black); setting the layered style again
-// makes the manager send the whole surface anew.
+// Restacking a layered window (into and out of the topmost band, or to the front when a
+// second start switches to it) and a press on its caption (the system's move loop) lose
+// what UpdateLayeredWindow last showed (seen under Wine: the window stays black); setting
+// the layered style again makes the manager send the whole surface anew.
 void CDlgInstall::refreshLayeredSurface() {
     if (!pm_.IsLayered()) return;
     pm_.SetLayered(false);
