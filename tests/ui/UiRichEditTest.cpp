@@ -3,6 +3,7 @@
 // read-only and length limits, focus notifications, and pixels of the text padding and
 // of the caret painted in the text colour in a layered window.
 #include <windows.h>
+#include <imm.h>
 #include <shlobj.h>
 
 #include <gtest/gtest.h>
@@ -394,6 +395,22 @@ TEST_F(RichEdit, TypedLatinAndChineseTextReachesTheBoxAndEachChangeIsNotified) {
     EXPECT_TRUE(waitText(L"edit", L"Ab\u4E2D\u6587\u6D4B\u8BD5"));
     EXPECT_EQ(count(L"textchanged", L"edit"), 6);
     EXPECT_EQ(count(L"textchanged", L"second"), 0);
+}
+
+TEST_F(RichEdit, FinishedCompositionOfTheInputMethodIsInserted) {
+    focus(L"edit");
+    type(L"a");
+    ASSERT_TRUE(waitText(L"edit", L"a"));
+    // The window's input context finishes a composition of two characters, as an input
+    // method does when the user picks them.
+    HIMC context = ::ImmGetContext(hwnd_);
+    ASSERT_NE(context, nullptr);
+    const std::wstring word = L"\u8F93\u5165";  // 输入
+    ASSERT_TRUE(::ImmSetCompositionStringW(context, SCS_SETSTR, const_cast<wchar_t*>(word.c_str()),
+                                           static_cast<DWORD>(word.size() * sizeof(wchar_t)), nullptr, 0));
+    ASSERT_TRUE(::ImmNotifyIME(context, NI_COMPOSITIONSTR, CPS_COMPLETE, 0));
+    ::ImmReleaseContext(hwnd_, context);
+    EXPECT_TRUE(waitText(L"edit", L"a" + word)) << orl::WideToUtf8(edit(L"edit")->GetText());
 }
 
 TEST_F(RichEdit, ReturnNotifiesAndNeverBreaksTheLine) {
