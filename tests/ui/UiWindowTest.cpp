@@ -327,6 +327,30 @@ TEST(UiWindowTest, AHandlerRemovesItsOwnSenderAndNamesFollowTheTree) {
     EXPECT_TRUE(run.Process().Running());
 }
 
+TEST(UiWindowTest, AttachingANewTreeFromAHandlerKeepsTheOldOneUntilLater) {
+    TestWindowRun run;
+    ASSERT_TRUE(run.Start(L"main.xml"));
+    // Given its own root, attach keeps the live tree.
+    EXPECT_EQ(run.Command(L"reattachsame"), L"kept");
+    EXPECT_EQ(run.Command(L"find btnA"), L"found");
+    run.Click(run.Middle(L"btnPlain"));
+    ASSERT_TRUE(run.WaitFor("notify click btnPlain"));
+    // A new tree from inside a click of the old one: the sender outlives its handler.
+    ASSERT_EQ(run.Command(L"reattachonclick btnA"), L"armed");
+    run.Click(run.Middle(L"btnA"));
+    ASSERT_TRUE(run.WaitFor("reattached yes"));
+    EXPECT_EQ(run.Command(L"find btnA"), L"none");
+    EXPECT_EQ(run.Command(L"find newBtn"), L"found");
+    EXPECT_TRUE(run.WaitFor("notify windowinit newRoot"));
+    run.Click(run.Middle(L"newBtn"));
+    EXPECT_TRUE(run.WaitFor("notify click newBtn"));
+    const Capture cap = run.CaptureClient();
+    ASSERT_GT(cap.width, 0);
+    EXPECT_EQ(cap.At(10, 10), 0xFF00FFu);  // the new tree is what shows
+    EXPECT_EQ(cap.At(10, 100), 0x00FF00u);
+    EXPECT_TRUE(run.Process().Running());
+}
+
 TEST(UiWindowTest, ALayoutThatCannotBeBuiltShowsTheBoxAndExitsWithOne) {
     orltest::TempFolder temp;
     orltest::ChildProcess child;

@@ -88,8 +88,10 @@ bool CPaintManagerUI::MessageHandler(UINT message, WPARAM wParam, LPARAM lParam,
     if (window_ == nullptr) return false;
     // 1. Message filters come first; the mouse position stays current even so.
     if (runFilters(filters_, message, wParam, lParam, result)) {
-        if (isMouseMessage(message) && message != WM_MOUSELEAVE && message != WM_MOUSEWHEEL) {
-            lastMouse_ = POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        if (isMouseMessage(message) && message != WM_MOUSELEAVE) {
+            POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+            if (message == WM_MOUSEWHEEL) ::ScreenToClient(window_, &pt);  // the wheel tells screen points
+            lastMouse_ = pt;
         }
         return true;
     }
