@@ -747,6 +747,31 @@ TEST_F(RichEdit, BoxRemovedWhileFocusedAndBlinkingLeavesTheWindowWorking) {
     EXPECT_TRUE(waitText(L"second", L"ok"));
 }
 
+// A box that never got its text services (no window manager attached it) keeps the text
+// it was given and ignores input instead of failing.
+TEST(RichEditWithoutServices, KeepsItsTextAndIgnoresInput) {
+    CRichEditUI box;
+    box.SetAttribute(L"text", L"C:\\Apps");
+    box.SetAttribute(L"maxchar", L"3");
+    ASSERT_FALSE(box.HasTextServices());
+    bool handled = false;
+    box.MessageHandler(WM_CHAR, L'x', 1, handled);
+    EXPECT_FALSE(handled);
+    UiEvent key;
+    key.kind = UIEVENT_CHAR;
+    key.key = L'y';
+    key.wParam = L'y';
+    box.Event(key);
+    EXPECT_FALSE(box.ReplaceSel(L"z"));
+    EXPECT_FALSE(box.Paste());
+    EXPECT_FALSE(box.Cut());
+    box.SelectAll();
+    EXPECT_EQ(box.GetSelText(), L"");
+    EXPECT_EQ(box.GetText(), L"C:\\Apps");
+    box.SetText(L"D:\\");
+    EXPECT_EQ(box.GetText(), L"D:\\");
+}
+
 // A program that has a library named msftedit.dll beside it still edits through the
 // system's text services: the copy of this test program below runs the typing test with
 // a library beside it whose services can never be made.
