@@ -198,16 +198,17 @@ inline Shot capture(HWND window) {
     return shot;
 }
 
-// Columns and rows of a box that hold the text colour.
+// Columns and rows of a box that hold some pixels.
 struct Ink {
     int left = INT_MAX, top = INT_MAX, right = -1, bottom = -1, count = 0;
 };
 
-inline Ink inkIn(const Shot& shot, const RECT& box, COLORREF ink) {
+// The extent of the pixels of a box that match.
+inline Ink inkWhere(const Shot& shot, const RECT& box, const std::function<bool(COLORREF)>& match) {
     Ink r;
     for (int y = box.top; y < box.bottom; ++y) {
         for (int x = box.left; x < box.right; ++x) {
-            if (shot.at(x, y) != ink) continue;
+            if (!match(shot.at(x, y))) continue;
             r.left = std::min(r.left, x);
             r.right = std::max(r.right, x);
             r.top = std::min(r.top, y);
@@ -216,6 +217,16 @@ inline Ink inkIn(const Shot& shot, const RECT& box, COLORREF ink) {
         }
     }
     return r;
+}
+
+// Pixels of exactly that colour.
+inline Ink inkIn(const Shot& shot, const RECT& box, COLORREF ink) {
+    return inkWhere(shot, box, [ink](COLORREF c) { return c == ink; });
+}
+
+// Whatever is drawn over the white background.
+inline Ink painted(const Shot& shot, const RECT& box) {
+    return inkWhere(shot, box, [](COLORREF c) { return c != kBackRgb; });
 }
 
 // A solid 24-bit bitmap file of the given colour.

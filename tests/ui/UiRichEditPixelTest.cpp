@@ -40,16 +40,7 @@ TEST_F(RichEdit, TextStaysInsideThePaddingScaledWithTheDpi) {
         const RECT box = edit(L"edit")->GetPos();
         const Shot shot = capture(hwnd_);
         saveShot(shot, L"richedit-" + std::to_wstring(dpi) + L"dpi.bmp");
-        Ink ink;
-        for (int y = box.top; y < box.bottom; ++y) {
-            for (int x = box.left; x < box.right; ++x) {
-                if (shot.at(x, y) == kBackRgb) continue;
-                ink.left = std::min(ink.left, x);
-                ink.top = std::min(ink.top, y);
-                ink.bottom = std::max(ink.bottom, y);
-                ++ink.count;
-            }
-        }
+        const Ink ink = painted(shot, box);
         ASSERT_GT(ink.count, 20);
         EXPECT_GE(ink.left, box.left + c.left);
         EXPECT_LE(ink.left, box.left + c.left + 3);  // 'W' starts at its cell's edge
@@ -66,15 +57,7 @@ TEST_F(RichEdit, LongTextScrollsToTheCaretAndStaysInsideThePadding) {
     pumpFor(200);
     const RECT box = edit(L"edit")->GetPos();
     const Shot shot = capture(hwnd_);
-    Ink ink;
-    for (int y = box.top; y < box.bottom; ++y) {
-        for (int x = box.left; x < box.right; ++x) {
-            if (shot.at(x, y) == kBackRgb) continue;
-            ink.left = std::min(ink.left, x);
-            ink.right = std::max(ink.right, x);
-            ++ink.count;
-        }
-    }
+    const Ink ink = painted(shot, box);
     ASSERT_GT(ink.count, 0);
     EXPECT_GE(ink.left, box.left + 15);      // scrolled text is cut at the padding
     EXPECT_GE(ink.right, box.right - 12);    // the end of the text and the caret show
