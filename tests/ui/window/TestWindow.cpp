@@ -281,6 +281,9 @@ private:
             ::SetFocus(hwnd_);
             return ::GetFocus() == hwnd_ ? L"active" : L"inactive";
         }
+        if (op == L"monitordpi") return std::to_wstring(MonitorDpi::GetDpiOfWindow(hwnd_));
+        if (op == L"mainmonitordpi") return std::to_wstring(MonitorDpi::GetMainMonitorDpi());
+        if (op == L"screendpi") return std::to_wstring(MonitorDpi::GetScreenDpi());
         if (op == L"zoomed") return ::IsZoomed(hwnd_) ? L"yes" : L"no";
         if (op == L"iconic") return ::IsIconic(hwnd_) ? L"yes" : L"no";
         return L"unknown";
