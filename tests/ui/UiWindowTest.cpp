@@ -327,6 +327,30 @@ TEST(UiWindowTest, AHandlerRemovesItsOwnSenderAndNamesFollowTheTree) {
     EXPECT_TRUE(run.Process().Running());
 }
 
+TEST(UiWindowTest, AttachingANewTreeFromAHandlerKeepsTheOldOneUntilLater) {
+    TestWindowRun run;
+    ASSERT_TRUE(run.Start(L"main.xml"));
+    // Given its own root, attach keeps the live tree.
+    EXPECT_EQ(run.Command(L"reattachsame"), L"kept");
+    EXPECT_EQ(run.Command(L"find btnA"), L"found");
+    run.Click(run.Middle(L"btnPlain"));
+    ASSERT_TRUE(run.WaitFor("notify click btnPlain"));
+    // A new tree from inside a click of the old one: the sender outlives its handler.
+    ASSERT_EQ(run.Command(L"reattachonclick btnA"), L"armed");
+    run.Click(run.Middle(L"btnA"));
+    ASSERT_TRUE(run.WaitFor("reattached yes"));
+    EXPECT_EQ(run.Command(L"find btnA"), L"none");
+    EXPECT_EQ(run.Command(L"find newBtn"), L"found");
+    EXPECT_TRUE(run.WaitFor("notify windowinit newRoot"));
+    run.Click(run.Middle(L"newBtn"));
+    EXPECT_TRUE(run.WaitFor("notify click newBtn"));
+    const Capture cap = run.CaptureClient();
+    ASSERT_GT(cap.width, 0);
+    EXPECT_EQ(cap.At(10, 10), 0xFF00FFu);  // the new tree is what shows
+    EXPECT_EQ(cap.At(10, 100), 0x00FF00u);
+    EXPECT_TRUE(run.Process().Running());
+}
+
 TEST(UiWindowTest, ALayoutThatCannotBeBuiltShowsTheBoxAndExitsWithOne) {
     orltest::TempFolder temp;
     orltest::ChildProcess child;
@@ -433,6 +457,17 @@ INSTANTIATE_TEST_SUITE_P(UiWindowTest, AutoDpi,
                                            AutoDpiCase{"off", {}, 400, L"100"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST(UiWindowTest, MonitorDpiComesFromTheSystem) {
+    TestWindowRun run;
+    ASSERT_TRUE(run.Start(L"main.xml"));
+    // The prefix's screen runs at 96: Shcore and the device caps agree, and the main
+    // monitor shows no scaling, so its estimate falls back to the monitor's DPI.
+    const std::wstring screen = run.Command(L"screendpi");
+    EXPECT_EQ(screen, L"96");
+    EXPECT_EQ(run.Command(L"monitordpi"), screen);
+    EXPECT_EQ(run.Command(L"mainmonitordpi"), screen);
+}
+
 TEST(UiWindowTest, ScreenshotsAtThreeScales) {
     struct Scale {
         const wchar_t* dpi;
@@ -475,6 +510,21 @@ TEST(UiWindowTest, ShadowAlphaIsTheDarknessInsideAndFallsToTwentyFiveAtTheEdge) 
         wchar_t cls[64] = {};
         ::GetClassNameW(shadow, cls, 64);
         EXPECT_STREQ(cls, L"QuillShadowWnd");
+        // It follows the owner: hidden while minimised, grown with it.
+        run.Click(POINT{5, 5});
+        EXPECT_TRUE(::IsWindowVisible(shadow));
+        ::ShowWindow(run.Window(), SW_MINIMIZE);
+        run.Sync();
+        EXPECT_FALSE(::IsWindowVisible(shadow));
+        ::ShowWindow(run.Window(), SW_RESTORE);
+        run.Sync();
+        EXPECT_TRUE(::IsWindowVisible(shadow));
+        EXPECT_EQ(run.Command(L"setdpi 144"), L"true");
+        run.Sync();
+        ::GetWindowRect(run.Window(), &owner);
+        ::GetWindowRect(shadow, &under);
+        EXPECT_EQ(owner.right - owner.left, 300);
+        EXPECT_TRUE(::EqualRect(&owner, &under));
         // Out-of-range sizes are refused.
         EXPECT_EQ(run.Command(L"shadowsize 36"), L"refused");
         EXPECT_EQ(run.Command(L"shadowsize -36"), L"refused");
@@ -494,6 +544,28 @@ TEST(UiWindowTest, ShadowAlphaIsTheDarknessInsideAndFallsToTwentyFiveAtTheEdge) 
         ASSERT_EQ(cap.width, 20);
         const std::vector<int> expected = {150, 150, 150, 150, 150, 125, 100, 75, 50, 25, 0};
         EXPECT_EQ(greys(cap, 0, 0, 11), expected);
+    }
+    // An image shadow: the image nine-grid over the owner grown by the size, unshifted.
+    {
+        TestWindowRun run;
+        ASSERT_TRUE(run.Start(L"shadow.xml", L"",
+                              {{"showshadow=", "shadowimage=\"fill.svg\" shadowcorner=\"2,2,2,2\" shadowsize=\"10\" showshadow="}}));
+        const HWND shadow = reinterpret_cast<HWND>(std::wcstoul(run.Command(L"shadow").c_str(), nullptr, 10));
+        ASSERT_NE(shadow, nullptr);
+        RECT owner{}, under{};
+        ::GetWindowRect(run.Window(), &owner);
+        ::GetWindowRect(shadow, &under);
+        EXPECT_EQ(under.left, owner.left - 10);
+        EXPECT_EQ(under.top, owner.top - 10);
+        EXPECT_EQ(under.right, owner.right + 10);
+        EXPECT_EQ(under.bottom, owner.bottom + 10);
+        run.Sync();
+        ::Sleep(300);
+        const Capture cap = uitest::CaptureScreen(RECT{owner.right, owner.top + 80, owner.right + 12, owner.top + 81});
+        ASSERT_EQ(cap.width, 12);
+        EXPECT_EQ(cap.At(0, 0), 0x00C000u);
+        EXPECT_EQ(cap.At(9, 0), 0x00C000u);
+        EXPECT_EQ(cap.At(11, 0), 0u);
     }
     // Red stays red: the colour is read as the markup writes it.
     {

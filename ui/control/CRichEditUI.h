@@ -87,7 +87,6 @@ public:
 private:
     CTxtWinHost* host() const { return host_.get(); }
     void applyHostSettings();
-    void setBit(bool& member, bool value, DWORD bit);
     void sendMouse(UINT message, const UiEvent& event);
     bool onKeyDown(WPARAM wParam, LPARAM lParam);
     void startCaretBlink();
@@ -104,11 +103,12 @@ private:
     bool hScrollBar_ = false, vScrollBar_ = false;
     bool wantTab_ = false, wantReturn_ = false, wantCtrlReturn_ = false;
     bool autoSelAll_ = false, transparent_ = true, readOnly_ = false, password_ = false;
-    bool caretFollowTextColor_ = false, dpiTextPadding_ = false, enabledAlpha_ = false;
+    bool caretFollowTextColor_ = false, dpiTextPadding_ = false;
+    bool enabledAlpha_ = false;  // read from the markup; it changes nothing here
     bool wantMenu_ = false, focusShowTipValue_ = false, firstFocus_ = false;
     bool hot_ = false, filterAdded_ = false;
     bool caretBlinkOn_ = false;  // the caret's phase while the blink timer runs
-    WORD align_ = 1;             // PFA_LEFT
+    WORD align_ = PFA_LEFT;
     int font_ = -1;
     int maxChar_ = 32767;        // the platform edit's own default limit
     DWORD textColor_ = 0xFF000000;

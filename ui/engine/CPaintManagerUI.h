@@ -254,6 +254,9 @@ private:
     void paintLayered(const RECT& dirty);
     void paintOffscreen(HDC windowDc, const RECT& dirty);
     bool ensureOffscreen(SIZE size);
+    bool reflectToChild(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
+    void onWindowSizeOrFocus(UINT message);
+    bool onSetCursor(WPARAM wParam, LPARAM lParam, LRESULT& result);
     bool onMouseMove(WPARAM wParam, LPARAM lParam);
     bool onButtonDown(UINT message, WPARAM wParam, LPARAM lParam);
     bool onButtonUp(UINT message, WPARAM wParam, LPARAM lParam);

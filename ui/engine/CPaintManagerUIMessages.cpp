@@ -88,8 +88,10 @@ bool CPaintManagerUI::MessageHandler(UINT message, WPARAM wParam, LPARAM lParam,
     if (window_ == nullptr) return false;
     // 1. Message filters come first; the mouse position stays current even so.
     if (runFilters(filters_, message, wParam, lParam, result)) {
-        if (isMouseMessage(message) && message != WM_MOUSELEAVE && message != WM_MOUSEWHEEL) {
-            lastMouse_ = POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        if (isMouseMessage(message) && message != WM_MOUSELEAVE) {
+            POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+            if (message == WM_MOUSEWHEEL) ::ScreenToClient(window_, &pt);  // the wheel tells screen points
+            lastMouse_ = pt;
         }
         return true;
     }
@@ -98,15 +100,8 @@ bool CPaintManagerUI::MessageHandler(UINT message, WPARAM wParam, LPARAM lParam,
     case WM_COMMAND:
     case WM_NOTIFY:
     case WM_CTLCOLOREDIT:
-    case WM_CTLCOLORSTATIC: {
-        HWND child = nullptr;
-        if (message == WM_COMMAND) child = reinterpret_cast<HWND>(lParam);
-        else if (message == WM_NOTIFY) child = lParam != 0 ? reinterpret_cast<NMHDR*>(lParam)->hwndFrom : nullptr;
-        else child = reinterpret_cast<HWND>(lParam);
-        if (child == nullptr || child == window_) return false;
-        result = ::SendMessageW(child, message + kReflectOffset, wParam, lParam);
-        return true;
-    }
+    case WM_CTLCOLORSTATIC:
+        return reflectToChild(message, wParam, lParam, result);
     // 3. Painting.
     case WM_PAINT:
         return onPaint();
@@ -115,22 +110,9 @@ bool CPaintManagerUI::MessageHandler(UINT message, WPARAM wParam, LPARAM lParam,
         return true;
     // 4. Size and focus of the window.
     case WM_SIZE:
-        if (focus_ != nullptr) sendEvent(focus_, UIEVENT_WINDOWSIZE, lastMouse_);
-        if (root_) root_->NeedUpdate();
-        updateNeeded_ = true;
-        if (settings_.layered) Invalidate();
-        return false;
     case WM_SETFOCUS:
-        if (focus_ != nullptr) sendEvent(focus_, UIEVENT_SETFOCUS, lastMouse_);
-        return false;
     case WM_KILLFOCUS:
-        if (click_ != nullptr && captured_ && settings_.killFocusSendButtonUp) {
-            // The release will never come to us: end the press at (0,0).
-            ReleaseCapture();
-            dragging_ = false;
-            sendEvent(click_, UIEVENT_BUTTONUP, POINT{0, 0});
-        }
-        SetFocus(nullptr, false);
+        onWindowSizeOrFocus(message);
         return false;
     // 5. Closing.
     case WM_CLOSE:
@@ -140,17 +122,8 @@ bool CPaintManagerUI::MessageHandler(UINT message, WPARAM wParam, LPARAM lParam,
         result = 1;
         return true;
     // 6. Cursor.
-    case WM_SETCURSOR: {
-        if (LOWORD(lParam) != HTCLIENT || captured_) return false;
-        POINT pt{};
-        ::GetCursorPos(&pt);
-        ::ScreenToClient(window_, &pt);
-        CControlUI* control = FindControl(pt);
-        if (control == nullptr || (control->GetControlFlags() & UIFLAG_SETCURSOR) == 0) return false;
-        sendEvent(control, UIEVENT_SETCURSOR, pt, wParam, lParam);
-        result = TRUE;
-        return true;
-    }
+    case WM_SETCURSOR:
+        return onSetCursor(wParam, lParam, result);
     // 7-10. Mouse.
     case WM_MOUSEMOVE:
         return onMouseMove(wParam, lParam);
@@ -192,6 +165,48 @@ bool CPaintManagerUI::MessageHandler(UINT message, WPARAM wParam, LPARAM lParam,
     default:
         return false;
     }
+}
+
+bool CPaintManagerUI::reflectToChild(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+    HWND child = nullptr;
+    if (message == WM_NOTIFY) child = lParam != 0 ? reinterpret_cast<NMHDR*>(lParam)->hwndFrom : nullptr;
+    else child = reinterpret_cast<HWND>(lParam);
+    if (child == nullptr || child == window_) return false;
+    result = ::SendMessageW(child, message + kReflectOffset, wParam, lParam);
+    return true;
+}
+
+void CPaintManagerUI::onWindowSizeOrFocus(UINT message) {
+    if (message == WM_SIZE) {
+        if (focus_ != nullptr) sendEvent(focus_, UIEVENT_WINDOWSIZE, lastMouse_);
+        if (root_) root_->NeedUpdate();
+        updateNeeded_ = true;
+        if (settings_.layered) Invalidate();
+    } else if (message == WM_SETFOCUS) {
+        if (focus_ != nullptr) sendEvent(focus_, UIEVENT_SETFOCUS, lastMouse_);
+    } else {
+        if (click_ != nullptr && captured_ && settings_.killFocusSendButtonUp) {
+            // The release will never come to us: end the press at (0,0).
+            ReleaseCapture();
+            dragging_ = false;
+            sendEvent(click_, UIEVENT_BUTTONUP, POINT{0, 0});
+        }
+        SetFocus(nullptr, false);
+    }
+}
+
+// Over the client area and not during capture: the control under the cursor sets it when
+// its flags ask for that.
+bool CPaintManagerUI::onSetCursor(WPARAM wParam, LPARAM lParam, LRESULT& result) {
+    if (LOWORD(lParam) != HTCLIENT || captured_) return false;
+    POINT pt{};
+    ::GetCursorPos(&pt);
+    ::ScreenToClient(window_, &pt);
+    CControlUI* control = FindControl(pt);
+    if (control == nullptr || (control->GetControlFlags() & UIFLAG_SETCURSOR) == 0) return false;
+    sendEvent(control, UIEVENT_SETCURSOR, pt, wParam, lParam);
+    result = TRUE;
+    return true;
 }
 
 bool CPaintManagerUI::onKey(UINT message, WPARAM wParam, LPARAM lParam) {

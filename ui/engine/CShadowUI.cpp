@@ -215,11 +215,11 @@ void CShadowUI::Update(HWND owner) {
         // The image, nine-grid, over the owner grown by the size.
         const SIZE size{ownerSize.cx + 2 * size_, ownerSize.cy + 2 * size_};
         if (size.cx <= 0 || size.cy <= 0 || !surface.Create(size.cx, size.cy)) return;
-        const ImageInfo* info = manager_ != nullptr ? manager_->GetImageEx(image_) : nullptr;
-        if (info != nullptr) {
+        if (manager_ != nullptr) {
             const RECT dest{0, 0, size.cx, size.cy};
-            CRenderEngine::DrawImage(surface.GetDC(), info->bitmap.get(), dest, dest, RECT{0, 0, info->width, info->height},
-                                     corner_, true);
+            const std::wstring corner = L"corner='" + std::to_wstring(corner_.left) + L"," + std::to_wstring(corner_.top) +
+                                        L"," + std::to_wstring(corner_.right) + L"," + std::to_wstring(corner_.bottom) + L"'";
+            CRenderEngine::DrawImageString(surface.GetDC(), manager_, dest, dest, image_, corner);
         }
     }
     SIZE size{surface.GetWidth(), surface.GetHeight()};

@@ -99,11 +99,6 @@ LRESULT WindowImplBase::OnCreate(UINT, WPARAM, LPARAM, bool& handled) {
     return 0;
 }
 
-LRESULT WindowImplBase::OnDestroy(UINT, WPARAM, LPARAM, bool& handled) {
-    handled = false;
-    return 0;
-}
-
 LRESULT WindowImplBase::OnSize(UINT, WPARAM wParam, LPARAM lParam, bool& handled) {
     handled = false;
     const SIZE corner = pm_.GetWindowSettings().roundCorner;
@@ -112,21 +107,6 @@ LRESULT WindowImplBase::OnSize(UINT, WPARAM wParam, LPARAM lParam, bool& handled
         // The system owns the region from here on.
         if (region != nullptr && !::SetWindowRgn(hwnd_, region, TRUE)) ::DeleteObject(region);
     }
-    return 0;
-}
-
-LRESULT WindowImplBase::OnSetFocus(UINT, WPARAM, LPARAM, bool& handled) {
-    handled = false;
-    return 0;
-}
-
-LRESULT WindowImplBase::OnKillFocus(UINT, WPARAM, LPARAM, bool& handled) {
-    handled = false;
-    return 0;
-}
-
-LRESULT WindowImplBase::OnClose(UINT, WPARAM, LPARAM, bool& handled) {
-    handled = false;
     return 0;
 }
 
@@ -199,16 +179,6 @@ LRESULT WindowImplBase::OnNcHitTest(UINT, WPARAM, LPARAM lParam, bool& handled) 
     return HTCLIENT;
 }
 
-LRESULT WindowImplBase::OnKeyDown(UINT, WPARAM, LPARAM, bool& handled) {
-    handled = false;
-    return 0;
-}
-
-LRESULT WindowImplBase::OnChar(UINT, WPARAM, LPARAM, bool& handled) {
-    handled = false;
-    return 0;
-}
-
 LRESULT WindowImplBase::OnSysCommand(UINT message, WPARAM wParam, LPARAM lParam, bool& handled) {
     handled = true;
     if ((wParam & 0xFFF0) == SC_CLOSE) {
@@ -225,11 +195,18 @@ LRESULT WindowImplBase::OnSysCommand(UINT message, WPARAM wParam, LPARAM lParam,
     return result;
 }
 
+// The handlers the base leaves to the manager and the default procedure.
 #define SKINUI_UNHANDLED(Name)                                         \
     LRESULT WindowImplBase::Name(UINT, WPARAM, LPARAM, bool& handled) { \
         handled = false;                                               \
         return 0;                                                      \
     }
+SKINUI_UNHANDLED(OnDestroy)
+SKINUI_UNHANDLED(OnSetFocus)
+SKINUI_UNHANDLED(OnKillFocus)
+SKINUI_UNHANDLED(OnClose)
+SKINUI_UNHANDLED(OnKeyDown)
+SKINUI_UNHANDLED(OnChar)
 SKINUI_UNHANDLED(OnMouseMove)
 SKINUI_UNHANDLED(OnLButtonDown)
 SKINUI_UNHANDLED(OnLButtonUp)

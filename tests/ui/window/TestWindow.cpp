@@ -22,6 +22,7 @@
 #include "ui/control/CControlUI.h"
 #include "ui/control/CLabelUI.h"
 #include "ui/control/IContainerUI.h"
+#include "ui/engine/CDialogBuilder.h"
 #include "ui/engine/CPaintManagerUI.h"
 #include "ui/engine/CShadowUI.h"
 #include "ui/engine/MonitorDpi.h"
@@ -222,6 +223,24 @@ private:
             });
             return L"watching";
         }
+        if (op == L"reattachonclick") {
+            // The control's click handler replaces the whole tree it belongs to.
+            CControlUI* c = find(arg(1));
+            if (c == nullptr) return L"none";
+            CPaintManagerUI* pm = &pm_;
+            c->OnNotify.push_back([pm](NotifyMessage& msg) {
+                if (msg.type != L"click") return true;
+                CDialogBuilder builder;
+                CControlUI* root = builder.Create(
+                    L"<Window><VerticalLayout name=\"newRoot\" bkcolor=\"#FF00FF00\"><Button name=\"newBtn\" "
+                    L"height=\"40\" bkcolor=\"#FFFF00FF\"/></VerticalLayout></Window>",
+                    nullptr, nullptr, pm);
+                journal(std::wstring(L"reattached ") + (pm->AttachDialog(root) ? L"yes" : L"no"));
+                return true;
+            });
+            return L"armed";
+        }
+        if (op == L"reattachsame") return pm_.AttachDialog(pm_.GetRoot()) ? L"kept" : L"failed";
         if (op == L"addlabel") {
             IContainerUI* parent = containerOf(find(arg(1)));
             if (parent == nullptr) return L"none";
@@ -262,6 +281,9 @@ private:
             ::SetFocus(hwnd_);
             return ::GetFocus() == hwnd_ ? L"active" : L"inactive";
         }
+        if (op == L"monitordpi") return std::to_wstring(MonitorDpi::GetDpiOfWindow(hwnd_));
+        if (op == L"mainmonitordpi") return std::to_wstring(MonitorDpi::GetMainMonitorDpi());
+        if (op == L"screendpi") return std::to_wstring(MonitorDpi::GetScreenDpi());
         if (op == L"zoomed") return ::IsZoomed(hwnd_) ? L"yes" : L"no";
         if (op == L"iconic") return ::IsIconic(hwnd_) ? L"yes" : L"no";
         return L"unknown";

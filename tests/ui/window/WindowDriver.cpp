@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "tests/ui/UiTestSupport.h"
 #include "tests/ui/window/TestWindowProtocol.h"
 #include "utility/base/StringConv.h"
 
@@ -90,6 +91,10 @@ bool TestWindowRun::Start(const std::wstring& layout, const std::wstring& extraA
             for (size_t at = text.find(edit.first); at != std::string::npos; at = text.find(edit.first, at + edit.second.size())) {
                 text.replace(at, edit.first.size(), edit.second);
             }
+        }
+        // The rest of the skin (images) comes along.
+        for (const std::wstring& file : ListFiles(skin, L"*")) {
+            ::CopyFileW(file.c_str(), (temp_ / file.substr(file.rfind(L'\\') + 1)).c_str(), FALSE);
         }
         skin = temp_.Path();
         if (!orltest::WriteFileBytes(skin + L"\\" + layout, text)) return false;
