@@ -134,9 +134,12 @@ LRESULT CDlgInstall::OnClose(UINT message, WPARAM wParam, LPARAM lParam, bool& h
 
 LRESULT CDlgInstall::HandleCustomMessage(UINT message, WPARAM wParam, LPARAM lParam, bool& handled) {
     if (message == kInstallFinishedMessage) OnInstallFinished();
-    if ((message == WM_WINDOWPOSCHANGED && !(reinterpret_cast<const WINDOWPOS*>(lParam)->flags & SWP_NOZORDER)) ||
-        message == WM_EXITSIZEMOVE)
-        refreshLayeredSurface();
+    // Refreshed once the restack or activation has settled, not in the middle of it.
+    const bool restacked =
+        message == WM_WINDOWPOSCHANGED && !(reinterpret_cast<const WINDOWPOS*>(lParam)->flags & SWP_NOZORDER);
+    if (!refreshingSurface_ && (restacked || message == WM_EXITSIZEMOVE || message == WM_ACTIVATE))
+        PostMessage(kRefreshSurfaceMessage);
+    if (message == kRefreshSurfaceMessage) refreshLayeredSurface();
     return WindowImplBase::HandleCustomMessage(message, wParam, lParam, handled);
 }
 
@@ -265,14 +268,26 @@ void CDlgInstall::CompleteInstall() {
     }
 }
 
-// Restacking a layered window (into and out of the topmost band, or to the front when a
-// second start switches to it) and a press on its caption (the system's move loop) lose
-// what UpdateLayeredWindow last showed (seen under Wine: the window stays black); setting
-// the layered style again makes the manager send the whole surface anew.
+// Under Wine a layered window loses what UpdateLayeredWindow last showed (it stays black)
+// when it is restacked (into and out of the topmost band, or to the front when a second
+// start switches to it), after the caption's move loop and when its activation changes
+// (a message box or the folder dialog closing); setting the layered style again makes
+// the manager send the whole surface anew.
 void CDlgInstall::refreshLayeredSurface() {
-    if (!pm_.IsLayered()) return;
+    // Elsewhere the surface survives, and dropping the style would flash the window.
+    static const bool underWine =
+        GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
+    if (!underWine || !pm_.IsLayered() || refreshingSurface_) return;
+    refreshingSurface_ = true;
+    // 1. A new surface, painted whole on the next layered paint.
     pm_.SetLayered(false);
     pm_.SetLayered(true);
+    // 2. The shadow (an owned window, which activation raises) back under the window.
+    if (HWND shadow = pm_.GetShadow()->GetShadowWindow())
+        ::SetWindowPos(shadow, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    ::SetWindowPos(hwnd_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    pm_.Invalidate();
+    refreshingSurface_ = false;
 }
 
 // Starts the product (whatever the state of the installation), runs AfterComplete and

@@ -29,6 +29,8 @@ public:
     static constexpr UINT kCarouselTimer = 1989;
     static constexpr UINT kProgressTimer = 1990;
     static constexpr UINT kProgressInterval = 300;
+    // The window's own: send the layered surface again (see refreshLayeredSurface).
+    static constexpr UINT kRefreshSurfaceMessage = WM_APP + 0x130;
 
     // How far the run got; startup turns it into the process exit code.
     enum class Phase {
@@ -101,4 +103,5 @@ private:
 
     Phase phase_ = Phase::kChoosing;
     bool closing_ = false;  // LaunchAndClose has run
+    bool refreshingSurface_ = false;
 };
