@@ -60,7 +60,7 @@ void checkShadow(Reader& in) {
     p.sharpness = in.small(36);
     p.darkness = in.small(256);
     p.color = static_cast<uint32_t>(in.next());
-    const int w = in.small(80), h = in.small(80);
+    const int w = in.small(48), h = in.small(48);  // small shapes keep the wide kernels quick
     std::vector<UiRect> rects;
     while (in.size >= 16 && rects.size() < 16) rects.push_back(in.rect());
     const ShadowImage img = RenderShadow(SpansFromRects(rects, w, h), w, h, p);
