@@ -28,7 +28,7 @@ void checkImage(Reader& in) {
     const UiRect item = in.rect(), dest = in.rect(), source = in.rect(), corner = in.rect();
     const int width = in.small(200), height = in.small(200);
     const unsigned flags = static_cast<unsigned>(in.next());
-    UiRect clip{in.value(), in.value(), 0, 0};
+    UiRect clip{in.value() / 2, in.value() / 2, 0, 0};  // room for the width below
     clip.right = clip.left + in.small(96);
     clip.bottom = clip.top + in.small(96);
 
