@@ -114,6 +114,8 @@ TEST(ImageGeometry, TilesRepeatAtNaturalSize) {
          "[0,4,10,7<3,1,13,4][10,4,20,7<3,1,13,4][20,4,25,7<3,1,8,4]"},
         {stretched, everything, "[0,0,25,10<3,0,13,4]"},
         {stretched, {0, 20, 25, 30}, ""},
+        {stretched, {5, 5, 5, 9}, ""},  // an empty clip shows nothing (once found by fuzzing)
+        {across, {12, 5, 18, 5}, ""},
     };
     for (const auto& c : cases) EXPECT_EQ(tiles(c.cell, c.clip), c.want) << str(c.clip);
 }

@@ -66,12 +66,13 @@ constexpr uint32_t kTL = 0xFFFF0000, kT = 0xFF00FF00, kTR = 0xFF0000FF, kL = 0xF
                    kR = 0xFF00FFFF, kBL = 0xFF800000, kB = 0xFF008000, kBR = 0xFF000080;
 constexpr uint32_t kSentinel = 0xFF010203;
 
-// 9x9: each nine-grid cell (3x3 pixels) one colour.
-std::vector<uint32_t> gridPixels() {
+// Each nine-grid cell (cell x cell pixels) one colour: 9x9 by default.
+std::vector<uint32_t> gridPixels(int cell = 3) {
     const uint32_t cells[3][3] = {{kTL, kT, kTR}, {kL, kM, kR}, {kBL, kB, kBR}};
-    std::vector<uint32_t> px(81);
-    for (int y = 0; y < 9; ++y)
-        for (int x = 0; x < 9; ++x) px[static_cast<size_t>(y) * 9 + x] = cells[y / 3][x / 3];
+    const int side = 3 * cell;
+    std::vector<uint32_t> px(static_cast<size_t>(side) * side);
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) px[static_cast<size_t>(y) * side + x] = cells[y / cell][x / cell];
     return px;
 }
 
@@ -86,6 +87,8 @@ protected:
         dir_ = std::wstring(temp) + L"orl-render-" + std::to_wstring(::GetCurrentProcessId()) + L"\\";
         ::CreateDirectoryW(dir_.c_str(), nullptr);
         write(L"grid.png", png(9, 9, gridPixels()));
+        write(L"grid@125.png", png(12, 12, gridPixels(4)));  // the 125 % variant: 4-pixel cells
+        write(L"plaingrid.png", png(9, 9, gridPixels()));    // no variants
         write(L"stripe.png", png(3, 1, {0xFFFF0000, 0xFF00FF00, 0xFF0000FF}));
         write(L"solid.png", png(1, 1, {0xFFFF0000}));
         write(L"half.png", png(1, 1, {0x800000FF}));
@@ -95,8 +98,8 @@ protected:
         write(L"check.svg", kSvg);
     }
     static void TearDownTestSuite() {
-        for (const wchar_t* f : {L"grid.png", L"stripe.png", L"solid.png", L"half.png", L"masked.png", L"dot.png",
-                                 L"dot@125.png", L"check.svg"}) {
+        for (const wchar_t* f : {L"grid.png", L"grid@125.png", L"plaingrid.png", L"stripe.png", L"solid.png",
+                                 L"half.png", L"masked.png", L"dot.png", L"dot@125.png", L"check.svg"}) {
             ::DeleteFileW((dir_ + f).c_str());
         }
         ::RemoveDirectoryW(dir_.c_str());
@@ -255,6 +258,23 @@ TEST_F(RenderTest, DpiVariantAndDestAt125) {
                                                L"file='dot.png' dest='2,2,6,6'"));
     EXPECT_EQ(At(2, 2), 0xFF00FF00u);
     EXPECT_EQ(At(6, 6), kSentinel);
+}
+
+TEST_F(RenderTest, CornersScaleOnlyWithAVariantImage) {
+    pm_.GetDPIObj()->SetScale(120);  // 125 %
+    // grid@125.png is drawn and corner='3,3,3,3' is scaled with it to 4 pixels
+    ASSERT_TRUE(Draw(L"file='grid.png' corner='3,3,3,3'"));
+    const struct { int x, y; uint32_t want; } scaled[] = {
+        {3, 3, kTL}, {4, 0, kT}, {0, 4, kL}, {4, 4, kM}, {25, 3, kT}, {26, 0, kTR}, {29, 16, kR}, {26, 17, kBR},
+    };
+    for (const auto& c : scaled) EXPECT_EQ(At(c.x, c.y), c.want) << c.x << "," << c.y;
+    // an image without variants keeps its corners at their natural 3 pixels
+    Fill(kSentinel);
+    ASSERT_TRUE(Draw(L"file='plaingrid.png' corner='3,3,3,3'"));
+    const struct { int x, y; uint32_t want; } natural[] = {
+        {2, 2, kTL}, {3, 3, kM}, {3, 0, kT}, {27, 0, kTR}, {29, 20, kBR}, {26, 18, kB},
+    };
+    for (const auto& c : natural) EXPECT_EQ(At(c.x, c.y), c.want) << c.x << "," << c.y;
 }
 
 TEST_F(RenderTest, SvgRenderedAtTheScale) {

@@ -156,6 +156,7 @@ std::vector<AxisPiece> axisPieces(long long from, long long to, long long srcFro
 
 void ForEachTile(const ImageCell& cell, const UiRect& clip,
                  const std::function<void(const UiRect& dest, const UiRect& source)>& fn) {
+    if (clip.right <= clip.left || clip.bottom <= clip.top) return;  // nothing can show
     const auto xs = axisPieces(cell.dest.left, cell.dest.right, cell.source.left, cell.source.right, cell.tileX,
                                clip.left, clip.right);
     if (xs.empty()) return;

@@ -16,7 +16,8 @@ class CRenderEngine {
 public:
     // Solid fill; an alpha below 255 blends over what is there.
     static void DrawColor(HDC dc, const RECT& rc, DWORD argb);
-    // Two-stop gradient, top to bottom (vertical) or left to right.
+    // Two-stop gradient, top to bottom (vertical) or left to right, alpha included. It is
+    // interpolated per pixel, so steps (kept for callers) changes nothing.
     static void DrawGradient(HDC dc, const RECT& rc, DWORD first, DWORD second, bool vertical, int steps);
     static void DrawLine(HDC dc, const RECT& rc, int size, DWORD argb, int style = PS_SOLID);
     static void DrawRect(HDC dc, const RECT& rc, int size, DWORD argb, int style = PS_SOLID);

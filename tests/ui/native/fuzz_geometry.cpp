@@ -28,7 +28,7 @@ void checkImage(Reader& in) {
     const UiRect item = in.rect(), dest = in.rect(), source = in.rect(), corner = in.rect();
     const int width = in.small(200), height = in.small(200);
     const unsigned flags = static_cast<unsigned>(in.next());
-    UiRect clip{in.value(), in.value(), 0, 0};
+    UiRect clip{in.value() / 2, in.value() / 2, 0, 0};  // room for the width below
     clip.right = clip.left + in.small(96);
     clip.bottom = clip.top + in.small(96);
 
@@ -60,7 +60,7 @@ void checkShadow(Reader& in) {
     p.sharpness = in.small(36);
     p.darkness = in.small(256);
     p.color = static_cast<uint32_t>(in.next());
-    const int w = in.small(80), h = in.small(80);
+    const int w = in.small(48), h = in.small(48);  // small shapes keep the wide kernels quick
     std::vector<UiRect> rects;
     while (in.size >= 16 && rects.size() < 16) rects.push_back(in.rect());
     const ShadowImage img = RenderShadow(SpansFromRects(rects, w, h), w, h, p);
