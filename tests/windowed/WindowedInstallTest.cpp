@@ -207,6 +207,7 @@ TEST_F(WindowedInstall, PersonInstallsThroughTheThreePagesLikeTheSilentRun) {
     ASSERT_TRUE(silentResult.count("reg HKLM\\" + orl::WideToUtf8(kUninstallKey) + "\\InstallLocation"));
     e2e::ResetProduct(folder_);
     DeleteFileW(journal_.c_str());
+    DeleteFileW(mark_.c_str());  // the silent run has its AfterComplete too
 
     const std::wstring gate = work_ / L"gate";
     ScopedEnv gateEnv(L"ORL_TEST_GATE", gate.c_str());
@@ -251,7 +252,11 @@ TEST_F(WindowedInstall, PersonInstallsThroughTheThreePagesLikeTheSilentRun) {
     // A folder typed with a trailing backslash installs into the folder without it.
     window.ReplaceFolderText(folder_ + L"\\");
     window.Click(layout::kBtnInstall);
-    ASSERT_TRUE(window.WaitForPage(Page::kProgress, 30000)) << PageName(window.View().page);
+    if (!window.WaitForPage(Page::kProgress, 30000)) {
+        window.View().capture.SaveBmp(uitest::TestOutputDir() + L"\\windowed-no-progress.bmp");
+        for (const SeenDialog& d : answerer.Seen()) ADD_FAILURE() << "dialog: " << orl::WideToUtf8(d.text);
+        FAIL() << "no progress page after the install button; " << PageName(window.View().page);
+    }
 
     // The bar climbs in steps of 2 and holds at 98 while the worker is inside a stage.
     std::vector<int> values;
@@ -263,7 +268,9 @@ TEST_F(WindowedInstall, PersonInstallsThroughTheThreePagesLikeTheSilentRun) {
         Sleep(40);
     }
     ASSERT_FALSE(values.empty());
-    EXPECT_EQ(values.back(), 98) << "the bar did not reach 98";
+    std::string seen;
+    for (int v : values) seen += std::to_string(v) + " ";
+    EXPECT_EQ(values.back(), 98) << "the bar did not reach 98; values seen: " << seen;
     EXPECT_GE(values.size(), 10u) << "the bar jumped instead of climbing";
     EXPECT_TRUE(std::is_sorted(values.begin(), values.end()));
     for (int v : values) EXPECT_EQ(v % 2, 0) << v;
