@@ -51,15 +51,7 @@ protected:
         DialogAnswerer answerer(child.Id());
         // A windowed run shows the installer window: closed on its first page, it
         // installs nothing.
-        windowShown_ = false;
-        const DWORD start = GetTickCount();
-        while (!child.Wait(100) && GetTickCount() - start < 180000) {
-            if (HWND window = FindProcessWindow(child.Id(), L"CDlgInstall")) {
-                windowShown_ = true;
-                PostMessageW(window, WM_CLOSE, 0, 0);
-            }
-        }
-        EXPECT_FALSE(child.Running());
+        EXPECT_TRUE(WaitClosingWindows(child, L"CDlgInstall", 180000, windowShown_));
         dialogs_ = answerer.Seen();
         DeleteFileW(copy.c_str());
         return child.ExitCode();

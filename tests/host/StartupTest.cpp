@@ -48,16 +48,8 @@ protected:
     // installer window, which is closed (as the system close command does) once it is
     // up; windowShown_ tells whether one came.
     DWORD Run(const std::wstring& exe, const std::wstring& args, ChildProcess& child) {
-        windowShown_ = false;
         EXPECT_TRUE(child.Start(Quoted(exe) + L" " + args));
-        const DWORD start = GetTickCount();
-        while (!child.Wait(100) && GetTickCount() - start < 60000) {
-            if (HWND window = FindProcessWindow(child.Id(), L"CDlgInstall")) {
-                windowShown_ = true;
-                PostMessageW(window, WM_CLOSE, 0, 0);
-            }
-        }
-        EXPECT_FALSE(child.Running());
+        EXPECT_TRUE(WaitClosingWindows(child, L"CDlgInstall", 60000, windowShown_));
         return child.ExitCode();
     }
     bool windowShown_ = false;

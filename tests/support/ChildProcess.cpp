@@ -90,4 +90,17 @@ HWND WaitForProcessWindow(const ChildProcess& child, const wchar_t* className, D
     return FindProcessWindow(child.Id(), className);
 }
 
+bool WaitClosingWindows(ChildProcess& child, const wchar_t* className, DWORD timeoutMs, bool& windowShown) {
+    windowShown = false;
+    const DWORD start = GetTickCount();
+    while (!child.Wait(100)) {
+        if (GetTickCount() - start >= timeoutMs) return false;
+        if (HWND window = FindProcessWindow(child.Id(), className)) {
+            windowShown = true;
+            PostMessageW(window, WM_CLOSE, 0, 0);
+        }
+    }
+    return true;
+}
+
 }  // namespace orltest

@@ -38,5 +38,9 @@ std::wstring Quoted(const std::wstring& path);
 HWND FindProcessWindow(DWORD pid, const wchar_t* className);
 // Waits up to timeoutMs for such a window of child while the child runs; null when none came.
 HWND WaitForProcessWindow(const ChildProcess& child, const wchar_t* className, DWORD timeoutMs = 20000);
+// Waits up to timeoutMs for child's end, closing (WM_CLOSE, as the system close command
+// does) every window of class className it shows meanwhile; windowShown tells whether one
+// came. False on time-out.
+bool WaitClosingWindows(ChildProcess& child, const wchar_t* className, DWORD timeoutMs, bool& windowShown);
 
 }  // namespace orltest
