@@ -96,6 +96,7 @@ WindowView ReadView(uitest::Capture capture, double scale) {
     if ((isBrandBlue(low) || isDisabledFace(low)) && !isBrandBlue(high) && !isDisabledFace(high)) {
         view.page = Page::kFirst;
         view.installEnabled = isBrandBlue(view.At(kBtnInstall.MidX(), kBtnInstall.MidY()));
+        view.folderFocused = isBrandBlue(view.At(kEditInstallPath.MidX(), kEditInstallPath.top));
     } else if (isBrandBlue(high) && !isBrandBlue(low)) {
         view.page = Page::kCompletion;
     } else {
@@ -164,13 +165,13 @@ void InstallerWindow::ClickAt(int layoutX, int layoutY) {
     }
     in[1].mi.dwFlags |= MOUSEEVENTF_LEFTDOWN;
     in[2].mi.dwFlags |= MOUSEEVENTF_LEFTUP;
-    // A person's pointer rests on the control before the press (hot state, tooltips).
-    std::vector<INPUT> move(in.begin(), in.begin() + 1);
-    sendInputs(move);
-    ::Sleep(80);
-    std::vector<INPUT> press(in.begin() + 1, in.end());
-    sendInputs(press);
-    ::Sleep(150);
+    // A person's pointer rests on the control before the press, and the button is held
+    // for a moment.
+    for (size_t i = 0; i < in.size(); ++i) {
+        std::vector<INPUT> one(1, in[i]);
+        sendInputs(one);
+        ::Sleep(i == 0 ? 80 : i == 1 ? 60 : 150);
+    }
 }
 
 void InstallerWindow::Click(const LayoutRect& control) { ClickAt(control.MidX(), control.MidY()); }
@@ -203,10 +204,16 @@ void InstallerWindow::Type(const std::wstring& text) {
     ::Sleep(150);
 }
 
-void InstallerWindow::ReplaceFolderText(const std::wstring& text) {
-    Click(layout::kEditInstallPath);
+bool InstallerWindow::ReplaceFolderText(const std::wstring& text) {
+    bool focused = false;
+    for (int attempt = 0; attempt < 3 && !focused; ++attempt) {
+        Click(layout::kEditInstallPath);
+        for (int i = 0; i < 40 && !(focused = View().folderFocused); ++i) ::Sleep(50);
+    }
+    if (!focused) return false;
     Key('A', {VK_CONTROL});
     Type(text);
+    return true;
 }
 
 bool InstallerWindow::Activate() {

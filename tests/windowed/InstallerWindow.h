@@ -50,6 +50,8 @@ struct WindowView {
     Page page = Page::kNone;
     // The install button's face: true blue (enabled), false grey (disabled).
     bool installEnabled = false;
+    // The folder box has the keyboard focus (its focused frame is blue).
+    bool folderFocused = false;
     // The progress bar's value in percent of its width, -1 when no bar is seen.
     int progress = -1;
 
@@ -80,8 +82,9 @@ public:
     void ClickAt(int layoutX, int layoutY);
     void Key(WORD vk, std::initializer_list<WORD> modifiers = {});
     void Type(const std::wstring& text);
-    // Clicks into the folder box, selects everything and types text in its place.
-    void ReplaceFolderText(const std::wstring& text);
+    // Clicks into the folder box, waits for its focus, selects everything and types text
+    // in its place; false when the box never took the focus.
+    bool ReplaceFolderText(const std::wstring& text);
     // Brings the window to the front (input goes to the foreground window).
     bool Activate();
 

@@ -239,7 +239,7 @@ TEST_F(WindowedInstall, PersonInstallsThroughTheThreePagesLikeTheSilentRun) {
     for (const std::wstring& text : refused) {
         SCOPED_TRACE(orl::WideToUtf8(text));
         const size_t before = answerer.Seen().size();
-        window.ReplaceFolderText(text);
+        ASSERT_TRUE(window.ReplaceFolderText(text)) << "the folder box took no focus";
         window.Click(layout::kBtnInstall);
         ASSERT_TRUE(answerer.WaitForCount(before + 1)) << "no message for a refused folder";
         const SeenDialog seen = answerer.Seen().back();
@@ -250,7 +250,7 @@ TEST_F(WindowedInstall, PersonInstallsThroughTheThreePagesLikeTheSilentRun) {
     EXPECT_FALSE(e2e::Exists(L"PelmoClean"));  // the relative folder was never created
 
     // A folder typed with a trailing backslash installs into the folder without it.
-    window.ReplaceFolderText(folder_ + L"\\");
+    ASSERT_TRUE(window.ReplaceFolderText(folder_ + L"\\")) << "the folder box took no focus";
     window.Click(layout::kBtnInstall);
     if (!window.WaitForPage(Page::kProgress, 30000)) {
         window.View().capture.SaveBmp(uitest::TestOutputDir() + L"\\windowed-no-progress.bmp");
