@@ -137,9 +137,10 @@ LRESULT CDlgInstall::HandleCustomMessage(UINT message, WPARAM wParam, LPARAM lPa
     // Refreshed once the restack or activation has settled, not in the middle of it.
     const bool restacked =
         message == WM_WINDOWPOSCHANGED && !(reinterpret_cast<const WINDOWPOS*>(lParam)->flags & SWP_NOZORDER);
-    if (!refreshingSurface_ && (restacked || message == WM_EXITSIZEMOVE || message == WM_ACTIVATE))
+    const bool activated = message == WM_ACTIVATE && LOWORD(wParam) != WA_INACTIVE;
+    if (!refreshingSurface_ && (restacked || activated || message == WM_EXITSIZEMOVE))
         PostMessage(kRefreshSurfaceMessage);
-    if (message == kRefreshSurfaceMessage) refreshLayeredSurface();
+    if (message == kRefreshSurfaceMessage) refreshLayeredSurface(wParam != 0);
     return WindowImplBase::HandleCustomMessage(message, wParam, lParam, handled);
 }
 
@@ -272,20 +273,35 @@ void CDlgInstall::CompleteInstall() {
 // when it is restacked (into and out of the topmost band, or to the front when a second
 // start switches to it), after the caption's move loop and when its activation changes
 // (a message box or the folder dialog closing); setting the layered style again makes
-// the manager send the whole surface anew.
-void CDlgInstall::refreshLayeredSurface() {
+// the manager send the whole surface anew. inFront: the caller knows the window is in
+// front again (its own modal dialog has closed).
+void CDlgInstall::refreshLayeredSurface(bool inFront) {
     // Elsewhere the surface survives, and dropping the style would flash the window.
     static const bool underWine =
         GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
+    // A window in the background is left alone: a new surface would come up over the
+    // message box or dialog that is in front of it.
+    const HWND front = ::GetForegroundWindow();
     if (!underWine || !pm_.IsLayered() || refreshingSurface_) return;
+    if (!inFront && front != hwnd_ && ::IsWindowVisible(front)) return;
     refreshingSurface_ = true;
     // 1. A new surface, painted whole on the next layered paint.
     pm_.SetLayered(false);
     pm_.SetLayered(true);
-    // 2. The shadow (an owned window, which activation raises) back under the window.
-    if (HWND shadow = pm_.GetShadow()->GetShadowWindow())
-        ::SetWindowPos(shadow, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-    ::SetWindowPos(hwnd_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    // 2. The shadow (an owned window, which activation raises) back under the window: the
+    //    window goes just above it, so that windows above both (a message box) stay above.
+    if (HWND shadow = pm_.GetShadow()->GetShadowWindow()) {
+        bool shadowAbove = false;
+        for (HWND w = ::GetWindow(hwnd_, GW_HWNDPREV); w != nullptr && !shadowAbove; w = ::GetWindow(w, GW_HWNDPREV))
+            shadowAbove = w == shadow;
+        constexpr UINT kKeep = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE;
+        if (shadowAbove) {
+            HWND above = ::GetWindow(shadow, GW_HWNDPREV);
+            ::SetWindowPos(hwnd_, above != nullptr ? above : HWND_TOP, 0, 0, 0, 0, kKeep);
+        } else {
+            ::SetWindowPos(shadow, hwnd_, 0, 0, 0, 0, kKeep);
+        }
+    }
     pm_.Invalidate();
     refreshingSurface_ = false;
 }

@@ -78,7 +78,7 @@ private:
     void stepProgress();
     void stepCarousel();
     void CompleteInstall();
-    void refreshLayeredSurface();
+    void refreshLayeredSurface(bool inFront = false);
     void LaunchAndClose();
     // Install button helpers (CDlgInstallChecks.cpp).
     bool checkFolders(std::wstring& folder);

@@ -94,6 +94,7 @@ void CDlgInstall::substituteFolderText() {
 void CDlgInstall::OnSelectPathClick(NotifyMessage&) {
     if (editInstallPath_ == nullptr) return;
     const std::wstring chosen = pickFolder(hwnd_, pickerStartFolder(editInstallPath_->GetText()));
+    PostMessage(kRefreshSurfaceMessage, 1);  // the dialog is gone: the window is in front
     if (chosen.empty()) return;
     const std::wstring base = ScriptGlobals::Text("global_install_basepath");
     editInstallPath_->SetText(orl::FolderWithBaseName(chosen, base));
@@ -149,5 +150,7 @@ bool CDlgInstall::checkFreeSpace(const std::wstring& folder) {
 }
 
 int CDlgInstall::showMessage(const wchar_t* text, const wchar_t* title, UINT icon) {
-    return MessageBoxW(hwnd_, text, title, MB_OK | icon);
+    const int pressed = MessageBoxW(hwnd_, text, title, MB_OK | icon);
+    PostMessage(kRefreshSurfaceMessage, 1);  // the box is gone: the window is in front
+    return pressed;
 }
