@@ -17,6 +17,7 @@ case "${1:-}" in
   --windowed) windowed=1; shift ;;
 esac
 build=${1:-$top/build}
+mkdir -p "$build" && build=$(cd "$build" && pwd)
 
 bash "$top/cmake/setup-host.sh"
 deps=$(bash "$top/cmake/build-deps.sh")
@@ -143,9 +144,9 @@ windowed_run() {
   screenshot "$shots/page1-first-$percent.png"
   click 300 363                       # BtnInstall
   wait_blue 52 388 60 || echo "   progress bar not seen"
-  sleep 2
+  sleep 0.8
   screenshot "$shots/page2-progress-$percent.png"
-  wait_blue 300 336 600 || echo "   completion page not seen"
+  wait_blue 300 336 600 || { echo "   completion page not seen"; kill -0 $pid 2>/dev/null || echo "   the installer is gone"; }
   sleep 0.5
   screenshot "$shots/page3-complete-$percent.png"
   click 300 355                       # BtnStart
@@ -169,6 +170,7 @@ if [ $windowed = 1 ]; then
   cp "$build/bin/payload/kqstat.dll" "$setup_dir/"
   echo "== running: C:\\orl-setup\\setup.exe   (prefix $prefix, display $DISPLAY)"
   windowed_run 96
+  first_rc=$rc
 else
   echo "== running: orlinstaller.exe /InstallSlience true   (prefix $prefix)"
   set +e
@@ -191,6 +193,7 @@ if [ $windowed = 1 ]; then
   windowed_run 120
   windowed_run 144
   set_dpi 96
+  rc=$first_rc
   section "screenshots (first page, progress page, completion page at 100 %, 125 %, 150 %)"
   ls -1 "$shots"/*.png | sed 's/^/   /'
 fi
