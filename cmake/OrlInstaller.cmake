@@ -3,11 +3,16 @@
 # One installer executable: the host linked with the three script chunks (compiled to
 # stripped 32-bit chunks by luac.exe under Wine; a file ending in .luac is taken as it
 # is), the payload folder packed as the "_7Z" resource, the icon and the version block.
-function(orl_compile_chunk out_var source)
+#
+# A chunk is compiled once per source by a custom command in the folder that asked
+# first; installers in other folders reach it through its target chunk_<md5>, since
+# Makefile generators see custom command outputs only inside their own folder.
+function(orl_compile_chunk out_var target_var source)
   get_filename_component(name ${source} NAME_WE)
   get_filename_component(ext ${source} EXT)
   if(ext STREQUAL ".luac")
     set(${out_var} ${source} PARENT_SCOPE)
+    set(${target_var} "" PARENT_SCOPE)
     return()
   endif()
   string(MD5 key ${source})
@@ -20,13 +25,18 @@ function(orl_compile_chunk out_var source)
     add_custom_target(chunk_${key} DEPENDS ${out})
   endif()
   set(${out_var} ${out} PARENT_SCOPE)
+  set(${target_var} chunk_${key} PARENT_SCOPE)
 endfunction()
+
+# Every import that is not a known system library becomes a delay import (see
+# delay-link.sh), whatever libraries the installer links now or later.
+set(ORL_DELAY_LINK "${CMAKE_SOURCE_DIR}/cmake/delay-link.sh ${CMAKE_NM} ${CMAKE_OBJDUMP} ${CMAKE_SOURCE_DIR}/cmake/known-system-dlls.txt --")
 
 function(orl_add_installer target)
   cmake_parse_arguments(A "" "CONFIG_SCRIPT;INSTALL_SCRIPT;UNINSTALL_SCRIPT;PAYLOAD_DIR" "PAYLOAD_DEPENDS" ${ARGN})
-  orl_compile_chunk(config ${A_CONFIG_SCRIPT})
-  orl_compile_chunk(install ${A_INSTALL_SCRIPT})
-  orl_compile_chunk(uninstall ${A_UNINSTALL_SCRIPT})
+  orl_compile_chunk(config config_target ${A_CONFIG_SCRIPT})
+  orl_compile_chunk(install install_target ${A_INSTALL_SCRIPT})
+  orl_compile_chunk(uninstall uninstall_target ${A_UNINSTALL_SCRIPT})
 
   set(gen ${CMAKE_BINARY_DIR}/installers/${target})
   set(payload ${gen}/app.7z.swapped)
@@ -61,4 +71,9 @@ function(orl_add_installer target)
   add_executable(${target} WIN32 ${CMAKE_SOURCE_DIR}/orlinstaller/main.cpp ${gen}/installer.rc)
   target_link_libraries(${target} PRIVATE orl_installer_core)
   target_link_options(${target} PRIVATE -municode -s)
+  foreach(chunk_target ${config_target} ${install_target} ${uninstall_target})
+    add_dependencies(${target} ${chunk_target})
+  endforeach()
+  set_target_properties(${target} PROPERTIES RULE_LAUNCH_LINK "${ORL_DELAY_LINK}"
+    LINK_DEPENDS "${CMAKE_SOURCE_DIR}/cmake/delay-link.sh;${CMAKE_SOURCE_DIR}/cmake/delay-resolve.c;${CMAKE_SOURCE_DIR}/cmake/known-system-dlls.txt")
 endfunction()

@@ -13,6 +13,7 @@
 #include "orlinstaller/AppInstance.h"
 #include "orlinstaller/CCmdLineParser.h"
 #include "orlinstaller/installmgr.h"
+#include "utility/base/InstallExitCode.h"
 #include "utility/base/StringConv.h"
 #include "utility/base/UniqueResource.h"
 #include "utility/orlscriptengine/orlscriptengine.h"
@@ -73,9 +74,13 @@ void runSilentInstallation(ORLScriptEngine& engine) {
     SendMessageW(g_listenWindow, kInstallDoneMessage, 0, 0);
 }
 
-void runWindowedInstallation(HINSTANCE) {
-    // The installer window is not part of this build yet; the run ends here.
+// Returns the run's exit code: installed when the window reached completion, cancelled
+// when it was closed before the installation started.
+int runWindowedInstallation(HINSTANCE) {
+    // The installer window is not part of this build yet: nothing gets installed, and
+    // the exit code must not say otherwise.
     orl::XmTrace(L"windowed installation is not built in, nothing to show\r\n");
+    return orl::kExitInstallFailure;
 }
 
 }  // namespace
@@ -92,8 +97,9 @@ int RunInstaller(HINSTANCE instance) {
         g_listenWindow = reinterpret_cast<HWND>(static_cast<ULONG_PTR>(wcstoul(value.c_str(), nullptr, 10)));
 
     // 4.-5. Configuration and install chunks: every variable and hook exists afterwards.
+    // Scripts that cannot run install nothing.
     ORLScriptEngine& engine = ORLScriptEngine::Instance();
-    if (!runChunks(engine)) return 0;
+    if (!runChunks(engine)) return orl::kExitInstallFailure;
 
     // 6.-8. Single instance; a silent switch may run beside a windowed installer.
     std::wstring mutexName = engine.GetGlobalText("global_install_mutex_guid");
@@ -107,7 +113,7 @@ int RunInstaller(HINSTANCE instance) {
     const bool hasSilentSwitch = switches.GetSwitch(L"InstallSlience", silentValue);
     if (duplicate && !hasSilentSwitch) {
         orl::XmTrace(L"CreateAppInstance return true");
-        return 0;
+        return orl::kExitAlreadyRunning;
     }
 
     // 9. COM, GDI+ and the first stage, which decides folder, channel and mode.
@@ -122,8 +128,7 @@ int RunInstaller(HINSTANCE instance) {
     if (silent) {
         runSilentInstallation(engine);  // 11.
         CoUninitialize();
-        return 0;
+        return orl::kExitInstalled;
     }
-    runWindowedInstallation(instance);  // 12.
-    return 0;
+    return runWindowedInstallation(instance);  // 12.
 }

@@ -152,7 +152,8 @@ TEST_F(StartupTest, RunModeFollowsTheSwitchOrBothConfigurationFlags) {
         SetEnvironmentVariableW(L"ORLT_ENABLE_SS", c.enable);
         SetEnvironmentVariableW(L"ORLT_SS_INSTALL", c.ssInstall);
         ChildProcess child;
-        EXPECT_EQ(Run(kProbe, c.args, child), 0u);
+        // The windowed branch has no window yet, so it installs nothing and says so.
+        EXPECT_EQ(Run(kProbe, c.args, child), c.silent ? 0u : 1603u);
         ASSERT_TRUE(capture_.WaitFor(c.silent ? "start ss install!" : "windowed installation", child.Id()));
         const std::string traces = capture_.Text(child.Id());
         EXPECT_EQ(traces.find(c.silent ? "windowed installation" : "start ss install!"), std::string::npos);
@@ -168,9 +169,10 @@ TEST_F(StartupTest, SecondInstanceStepsAsideUnlessTheSilentSwitchIsPresent) {
     EXPECT_NE(capture_.Text(first.Id()).find(" szObjectName = Global\\{A043B702-166A-4FB8-9733-E2BC4713F36F}201 "),
               std::string::npos);
 
-    // Without the switch: the second start ends before any stage.
+    // Without the switch: the second start ends before any stage, with "another
+    // installation is already running".
     ChildProcess second;
-    EXPECT_EQ(Run(kProbe, L"", second), 0u);
+    EXPECT_EQ(Run(kProbe, L"", second), 1618u);
     EXPECT_TRUE(capture_.WaitFor("CreateAppInstance return true", second.Id()));
     EXPECT_EQ(capture_.Text(second.Id()).find("stage:"), std::string::npos);
 
@@ -186,10 +188,13 @@ TEST_F(StartupTest, SecondInstanceStepsAsideUnlessTheSilentSwitchIsPresent) {
     ASSERT_TRUE(first.Wait(60000));
     EXPECT_EQ(first.ExitCode(), 0u);
 
-    // Once the first has ended, the name is free again.
+    // Once the first has ended, the name is free again: a run without the switch (silent
+    // by configuration) installs.
     ChildProcess fourth;
     SetEnvironmentVariableW(L"ORLT_ENABLE_SS", nullptr);
+    SetEnvironmentVariableW(L"ORLT_SS_INSTALL", L"true");
     EXPECT_EQ(Run(kProbe, L"", fourth), 0u);
+    EXPECT_NE(capture_.Text(fourth.Id()).find("start ss install!"), std::string::npos);
     EXPECT_EQ(capture_.Text(fourth.Id()).find("CreateAppInstance return true"), std::string::npos);
 }
 
@@ -208,7 +213,7 @@ struct ErrorCase {
     const char* notReached;  // a log line the run must not get to
 };
 
-TEST_F(StartupTest, ScriptErrorShowsTheReportAndEndsWithExitCodeZero) {
+TEST_F(StartupTest, ScriptErrorShowsTheReportAndEndsWithInstallFailure) {
     const ErrorCase cases[] = {
         {L"ORLT_HOOK_ERROR", L"BeforeInit", "boom in BeforeInit", true, "stage:BeforeInstall"},
         {L"ORLT_HOOK_ERROR", L"OnInstall", "boom in OnInstall", true, "stage:BeforeComplete"},
@@ -228,7 +233,7 @@ TEST_F(StartupTest, ScriptErrorShowsTheReportAndEndsWithExitCodeZero) {
         DialogAnswerer answerer(child.Id());
         ASSERT_TRUE(answerer.WaitForCount(1));
         ASSERT_TRUE(child.Wait(30000));
-        EXPECT_EQ(child.ExitCode(), 0u);
+        EXPECT_EQ(child.ExitCode(), 1603u);
 
         const SeenDialog box = answerer.Seen().front();
         EXPECT_EQ(box.caption, kScriptErrorCaption);
@@ -246,7 +251,7 @@ TEST_F(StartupTest, ScriptErrorShowsTheReportAndEndsWithExitCodeZero) {
 
 TEST_F(StartupTest, ConfigurationChunkThatCannotLoadStopsTheRunQuietly) {
     ChildProcess child;
-    EXPECT_EQ(Run(kBadConfig, L"/InstallSlience true", child), 0u);
+    EXPECT_EQ(Run(kBadConfig, L"/InstallSlience true", child), 1603u);
     ASSERT_TRUE(capture_.WaitFor("DoResLua failed, GLOBAL_VAR.LUAC", child.Id()));
     const std::string traces = capture_.Text(child.Id());
     EXPECT_NE(traces.find("luaL_loadbuffer failed!"), std::string::npos);
@@ -257,9 +262,15 @@ TEST_F(StartupTest, ConfigurationChunkThatCannotLoadStopsTheRunQuietly) {
 TEST_F(StartupTest, ListenerThatIsNotAWindowIsHarmless) {
     for (const wchar_t* args : {L"/InstallListenWnd 0 /InstallSlience true", L"/InstallListenWnd abc /InstallSlience true",
                                 L"/InstallListenWnd 4294967295 /InstallSlience true"}) {
+        SCOPED_TRACE(orl::WideToUtf8(args));
+        // Each run logs into a folder of its own, so one run's lines cannot stand in for another's.
+        TempFolder logFolder;
+        SetEnvironmentVariableW(L"TEMP", logFolder.Path().c_str());
+        SetEnvironmentVariableW(L"TMP", logFolder.Path().c_str());
         ChildProcess child;
         EXPECT_EQ(Run(kProbe, args, child), 0u);
-        EXPECT_EQ(stageLines(LogText()).back(), "AfterComplete");
+        EXPECT_EQ(stageLines(LogText(logFolder)),
+                  (std::vector<std::string>{"BeforeInit", "BeforeInstall", "OnInstall", "BeforeComplete", "AfterComplete"}));
     }
 }
 
