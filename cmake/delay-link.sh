@@ -21,7 +21,9 @@ args=("$@")
 for ((i = 0; i < ${#args[@]}; i++)); do
   if [[ ${args[i]} == -o ]]; then out=${args[i + 1]}; fi
 done
-[[ -n $out ]] || { echo "delay-link.sh: no -o in the link command" >&2; exit 1; }
+# Makefile generators launch every step of a link script this way (rm, ar); only the
+# step that writes the executable is a link.
+[[ -n $out ]] || exec "$@"
 
 work=$out.delay
 rm -rf "$work"

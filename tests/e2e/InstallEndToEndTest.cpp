@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/e2e/InstallFixture.h"
 #include "tests/e2e/ProductState.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/DialogAnswerer.h"
@@ -19,64 +20,9 @@
 #include "utility/base/StringConv.h"
 
 using namespace orltest;
-using e2e::ReadValue;
+using namespace e2e;
 
 namespace {
-
-const std::wstring kProductKey = L"SOFTWARE\\PelmoClean";
-const std::wstring kUninstallKey = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\PelmoClean";
-const std::wstring kRunKey = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
-const std::wstring kProduct = L"TovliC盘清理";
-
-class InstallTest : public testing::Test {
-protected:
-    void SetUp() override {
-        folder_ = work_ / L"PelmoClean";
-        e2e::ResetProduct(folder_);
-    }
-    void TearDown() override { e2e::ResetProduct(folder_); }
-
-    // Runs a copy of the installer named fileName with args; dialogs are recorded and
-    // answered with OK, so none can stall the run. The statistics library posts to a
-    // collector on loopback and journals its calls in the work folder.
-    DWORD Install(const std::wstring& fileName, const std::wstring& args,
-                  const std::wstring& installer = BinPath(L"orlinstaller.exe")) {
-        const std::wstring copy = work_ / fileName;
-        EXPECT_TRUE(CopyFileW(installer.c_str(), copy.c_str(), FALSE));
-        LoopbackCollector collector(200);
-        const std::wstring base = orl::Utf8ToWide(collector.Url(""));
-        ScopedEnv redirect(L"KQSTAT_COLLECTOR", base.c_str());
-        ChildProcess child;
-        EXPECT_TRUE(child.Start(Quoted(copy) + L" " + args));
-        DialogAnswerer answerer(child.Id());
-        EXPECT_TRUE(child.Wait(180000));
-        dialogs_ = answerer.Seen();
-        DeleteFileW(copy.c_str());
-        return child.ExitCode();
-    }
-
-    // The statistics library's calls so far, one per line.
-    std::vector<std::string> Journal() const {
-        std::vector<std::string> lines;
-        std::string text = ReadFileBytes(journal_);
-        size_t pos = 0, end;
-        while ((end = text.find('\n', pos)) != std::string::npos) {
-            std::string line = text.substr(pos, end - pos);
-            if (!line.empty() && line.back() == '\r') line.pop_back();
-            lines.push_back(line);
-            pos = end + 1;
-        }
-        return lines;
-    }
-
-    TempFolder work_;
-    std::wstring folder_;
-    std::wstring journal_ = work_ / L"kqstat.journal";
-    ScopedEnv journalEnv_{L"KQSTAT_JOURNAL", journal_.c_str()};
-    std::wstring mainJournal_ = work_ / L"main.journal";
-    ScopedEnv mainJournalEnv_{L"PELMOCLEAN_JOURNAL", mainJournal_.c_str()};
-    std::vector<SeenDialog> dialogs_;
-};
 
 bool startsWith(const std::string& text, const std::string& head) { return text.rfind(head, 0) == 0; }
 
@@ -184,8 +130,10 @@ TEST_F(InstallTest, FirstSilentInstallationWritesEverything) {
 
 TEST_F(InstallTest, InstallationOverAnExistingOneKeepsTheChannelAndReportsKind3) {
     ASSERT_EQ(Install(L"PelmoClean_13007_1.0.12.48.exe", L"/s /path:" + folder_), 0u);
+    EXPECT_TRUE(dialogs_.empty());
     DeleteFileW(journal_.c_str());
     ASSERT_EQ(Install(L"PelmoClean_13050_1.0.12.48.exe", L"/s /path:" + folder_), 0u);
+    EXPECT_TRUE(dialogs_.empty());
     for (HKEY root : {HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER}) {
         auto unionId = ReadValue(root, kProductKey, L"UnionId");
         ASSERT_TRUE(unionId.has_value());
@@ -204,6 +152,7 @@ TEST_F(InstallTest, InstallationOverAnExistingOneKeepsTheChannelAndReportsKind3)
     RegSetValueExW(key.get(), L"UnionId", 0, REG_SZ, reinterpret_cast<const BYTE*>(garbage), sizeof garbage);
     key.reset();
     ASSERT_EQ(Install(L"PelmoClean_13060_1.0.12.48.exe", L"/s /path:" + folder_), 0u);
+    EXPECT_TRUE(dialogs_.empty());
     auto replaced = ReadValue(HKEY_CURRENT_USER, kProductKey, L"UnionId");
     ASSERT_TRUE(replaced.has_value());
     EXPECT_EQ(replaced->type, static_cast<DWORD>(REG_DWORD));
@@ -241,7 +190,10 @@ TEST_F(InstallTest, FileNameMarksAndSwitchesDecideChannelModeAndExtras) {
     for (const NameCase& c : cases) {
         SCOPED_TRACE(orl::WideToUtf8(std::wstring(c.fileName) + L" " + c.args));
         e2e::ResetProduct(folder_);
-        ASSERT_EQ(Install(c.fileName, std::wstring(c.args) + L" /path:" + folder_), 0u);
+        // A run that does not go silent is a windowed one, which has no window yet: it
+        // installs nothing and says so with 1603.
+        ASSERT_EQ(Install(c.fileName, std::wstring(c.args) + L" /path:" + folder_), c.installed ? 0u : 1603u);
+        EXPECT_TRUE(dialogs_.empty());
         auto unionId = ReadValue(HKEY_CURRENT_USER, kProductKey, L"UnionId");
         EXPECT_EQ(unionId.has_value(), c.installed);
         if (!c.installed) continue;
@@ -256,7 +208,6 @@ TEST_F(InstallTest, FileNameMarksAndSwitchesDecideChannelModeAndExtras) {
         EXPECT_EQ(menuFlag->Dword(), c.startMenu ? 1u : 0u);
         EXPECT_EQ(ReadValue(HKEY_CURRENT_USER, kRunKey, L"PelmoClean").has_value(), c.run);
         EXPECT_EQ(e2e::ServiceState(L"PelmoCleanSvc") != 0, c.service);
-        EXPECT_TRUE(dialogs_.empty());
     }
 }
 
@@ -273,6 +224,7 @@ TEST_F(InstallTest, EmptyMerchantIdIsRemovedAndAConfiguredOneWrittenOnAFirstInst
                        static_cast<DWORD>((wcslen(stored) + 1) * sizeof(wchar_t)));
         key.reset();
         ASSERT_EQ(Install(L"orlinstaller.exe", L"/s /path:" + folder_), 0u);
+        EXPECT_TRUE(dialogs_.empty());
         auto merchant = ReadValue(HKEY_CURRENT_USER, kProductKey, L"MerchantID");
         EXPECT_EQ(merchant.has_value(), *stored != 0);
     }
@@ -280,6 +232,7 @@ TEST_F(InstallTest, EmptyMerchantIdIsRemovedAndAConfiguredOneWrittenOnAFirstInst
     const std::wstring merchantInstaller = BinPath(L"orl_merchant_installer.exe");
     e2e::ResetProduct(folder_);
     ASSERT_EQ(Install(L"orlinstaller.exe", L"/s /path:" + folder_, merchantInstaller), 0u);
+    EXPECT_TRUE(dialogs_.empty());
     auto written = ReadValue(HKEY_CURRENT_USER, kProductKey, L"MerchantID");
     ASSERT_TRUE(written.has_value());
     EXPECT_EQ(written->Text(), L"M-77");
@@ -288,6 +241,7 @@ TEST_F(InstallTest, EmptyMerchantIdIsRemovedAndAConfiguredOneWrittenOnAFirstInst
     RegDeleteValueW(key.get(), L"MerchantID");
     key.reset();
     ASSERT_EQ(Install(L"orlinstaller.exe", L"/s /path:" + folder_, merchantInstaller), 0u);
+    EXPECT_TRUE(dialogs_.empty());
     EXPECT_FALSE(ReadValue(HKEY_CURRENT_USER, kProductKey, L"MerchantID").has_value());
 }
 
@@ -319,6 +273,7 @@ TEST_F(InstallTest, PayloadFileInUseIsMovedAsideAndScheduledForDeletion) {
 
 TEST_F(InstallTest, UninstallerRemovesWhatTheInstallationCreated) {
     ASSERT_EQ(Install(L"orlinstaller.exe", L"/s /path:" + folder_), 0u);
+    EXPECT_TRUE(dialogs_.empty());
     // The uninstall report and the user's reasons both reach the collector.
     LoopbackCollector collector(200, 2);
     const std::wstring base = orl::Utf8ToWide(collector.Url(""));

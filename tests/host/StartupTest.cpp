@@ -12,6 +12,7 @@
 #include "tests/support/ChildProcess.h"
 #include "tests/support/DebugOutputCapture.h"
 #include "tests/support/DialogAnswerer.h"
+#include "tests/support/ListenerWindow.h"
 #include "tests/support/TestEnv.h"
 #include "utility/base/StringConv.h"
 
@@ -55,38 +56,6 @@ protected:
     TempFolder temp_;
 };
 
-// Receives the completion message in this process and notes what the log held then.
-class ListenerWindow {
-public:
-    explicit ListenerWindow(std::function<std::string()> readLog) : readLog_(std::move(readLog)) {
-        WNDCLASSW wc{};
-        wc.lpfnWndProc = &ListenerWindow::proc;
-        wc.hInstance = GetModuleHandleW(nullptr);
-        wc.lpszClassName = L"OrlTestListener";
-        RegisterClassW(&wc);
-        window_ = CreateWindowW(L"OrlTestListener", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
-        SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-    }
-    ~ListenerWindow() { DestroyWindow(window_); }
-    HWND Handle() const { return window_; }
-
-    int received = 0;
-    std::string logAtMessage;
-
-private:
-    static LRESULT CALLBACK proc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
-        auto* self = reinterpret_cast<ListenerWindow*>(GetWindowLongPtrW(w, GWLP_USERDATA));
-        if (self && msg == 3014) {
-            ++self->received;
-            self->logAtMessage = self->readLog_();
-            return 0;
-        }
-        return DefWindowProcW(w, msg, wp, lp);
-    }
-    std::function<std::string()> readLog_;
-    HWND window_;
-};
-
 std::vector<std::string> stageLines(const std::string& log) {
     std::vector<std::string> lines;
     size_t pos = 0;
@@ -99,11 +68,11 @@ std::vector<std::string> stageLines(const std::string& log) {
 }
 
 TEST_F(StartupTest, SilentRunCallsFiveStagesOnTheMainThreadThenTellsTheListener) {
-    ListenerWindow listener([this] { return LogText(); });
+    std::string logAtMessage;
+    ListenerWindow listener([&] { logAtMessage = LogText(); });
     ChildProcess child;
     wchar_t args[96];
-    swprintf(args, 96, L"/InstallListenWnd %lu /InstallSlience true",
-             static_cast<unsigned long>(reinterpret_cast<ULONG_PTR>(listener.Handle())));
+    swprintf(args, 96, L"/InstallListenWnd %lu /InstallSlience true", listener.Number());
     EXPECT_EQ(Run(kProbe, args, child), 0u);
 
     const std::string log = LogText();
@@ -121,8 +90,8 @@ TEST_F(StartupTest, SilentRunCallsFiveStagesOnTheMainThreadThenTellsTheListener)
     }
     EXPECT_EQ(onMain, 5) << log;
     // The message came once, after the last stage had logged.
-    EXPECT_EQ(listener.received, 1);
-    EXPECT_EQ(stageLines(listener.logAtMessage).size(), 5u);
+    EXPECT_EQ(listener.Received(), 1);
+    EXPECT_EQ(stageLines(logAtMessage).size(), 5u);
     EXPECT_NE(log.find("log:InstallPath=C:\\OrlProbe"), std::string::npos);
     EXPECT_NE(capture_.Text(child.Id()).find("start ss install!"), std::string::npos);
     EXPECT_NE(capture_.Text(child.Id()).find("global_ss_install==true ~!"), std::string::npos);
@@ -180,7 +149,8 @@ TEST_F(StartupTest, SecondInstanceStepsAsideUnlessTheSilentSwitchIsPresent) {
     SetEnvironmentVariableW(L"ORLT_WAIT_FILE", nullptr);
     SetEnvironmentVariableW(L"ORLT_ENABLE_SS", L"false");
     ChildProcess third;
-    EXPECT_EQ(Run(kProbe, L"/InstallSlience 1", third), 0u);
+    // (a windowed run here, which has no window yet and so reports install failure)
+    EXPECT_EQ(Run(kProbe, L"/InstallSlience 1", third), 1603u);
     EXPECT_NE(capture_.Text(third.Id()).find("stage:BeforeInit"), std::string::npos);
     EXPECT_EQ(capture_.Text(third.Id()).find("CreateAppInstance return true"), std::string::npos);
 
