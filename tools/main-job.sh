@@ -71,7 +71,20 @@ set +e
 timeout 600 wine "$installer" /InstallSlience true
 rc=$?
 set -e
-echo "== exit code: $rc"
+# The installer's exit codes are the Windows Installer's (README, "Exit codes").
+exit_meaning() {
+  case $1 in
+    0) echo "installed" ;;
+    1602) echo "cancelled by the user" ;;
+    1603) echo "install failure" ;;
+    1618) echo "another installation is already running" ;;
+    1150) echo "needs a newer Windows" ;;
+    1638) echo "another installation of the product exists" ;;
+    124) echo "did not end within the time limit" ;;
+    *) echo "unexpected" ;;
+  esac
+}
+echo "== exit code: $rc ($(exit_meaning "$rc"))"
 show_state
 section "statistics journal (kqstat.dll calls)"
 sed 's/^/   /' "$report/kqstat.journal" 2>/dev/null || echo "   (none)"
