@@ -14,6 +14,7 @@
 #include "tests/e2e/ProductState.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/DialogAnswerer.h"
+#include "tests/support/ExplorerDouble.h"
 #include "tests/support/LoopbackCollector.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TestEnv.h"
@@ -309,6 +310,54 @@ TEST_F(InstallTest, UninstallerRemovesWhatTheInstallationCreated) {
     const std::vector<std::string> calls = Journal();
     EXPECT_TRUE(std::any_of(calls.begin(), calls.end(), [](const std::string& c) { return startsWith(c, "stat_install(2)"); }))
         << ReadFileBytes(journal_);
+}
+
+}  // namespace
+
+namespace {
+
+struct StartCase {
+    const wchar_t* fileName;
+    const wchar_t* args;
+    bool started;
+};
+
+// The product is started at the end, through the shell, after "@st" and after
+// "/ForceUpdate" only: the shell (a recording stand-in in the system folder) gets the
+// product's full path, and the product's own journal shows it ran.
+TEST_F(InstallTest, ProductIsStartedThroughTheShellAfterStMarkAndForceUpdateOnly) {
+    ExplorerDouble explorer;
+    ASSERT_TRUE(explorer.Installed());
+    const StartCase cases[] = {
+        {L"PelmoClean_13007_x@st.exe", L"", true},
+        {L"orlinstaller.exe", L"/ForceUpdate /InstallSlience true", true},
+        {L"orlinstaller.exe", L"/s", false},
+        {L"PelmoClean_13007_x@stt.exe", L"", false},
+    };
+    size_t before = 0;
+    for (const StartCase& c : cases) {
+        SCOPED_TRACE(orl::WideToUtf8(std::wstring(c.fileName) + L" " + c.args));
+        ResetProduct(folder_);
+        DeleteFileW(mainJournal_.c_str());
+        ASSERT_EQ(Install(c.fileName, std::wstring(c.args) + L" /path:" + folder_), 0u);
+        EXPECT_TRUE(dialogs_.empty());
+        const std::vector<std::wstring> lines = explorer.CommandLines();
+        ASSERT_GE(lines.size(), before);
+        const std::vector<std::wstring> added(lines.begin() + static_cast<std::ptrdiff_t>(before), lines.end());
+        before = lines.size();
+        if (!c.started) {
+            EXPECT_TRUE(added.empty());
+            Sleep(1000);
+            EXPECT_EQ(ReadFileBytes(mainJournal_), "");
+            continue;
+        }
+        EXPECT_EQ(added, (std::vector<std::wstring>{L"\"" + explorer.Path() + L"\" \"" + folder_ +
+                                                    L"\\RODOzizoreDezi.exe\" \"\""}));
+        std::string journal;
+        for (int i = 0; i < 100 && journal.empty(); ++i, Sleep(100)) journal = ReadFileBytes(mainJournal_);
+        EXPECT_EQ(journal.rfind("pid=", 0), 0u) << journal;
+        EXPECT_NE(journal.find(" args=\n"), std::string::npos) << journal;
+    }
 }
 
 }  // namespace
