@@ -16,9 +16,9 @@ cmake --build "$build"
 make_build=${build}-make
 cmake -S "$top" -B "$make_build" -DCMAKE_TOOLCHAIN_FILE="$top/cmake/toolchain-mingw32.cmake" \
   -DORL_DEPS_ROOT="$deps" >/dev/null
-if ! cmake --build "$make_build" --target orl_probe_installer -j"$(nproc)" >"$make_build.log" 2>&1; then
-  tail -40 "$make_build.log"
-  echo "tools/test.sh: the Makefile build failed (log: $make_build.log)" >&2
+if ! cmake --build "$make_build" --target orl_probe_installer -j"$(nproc)" >"$make_build/build.log" 2>&1; then
+  tail -40 "$make_build/build.log"
+  echo "tools/test.sh: the Makefile build failed (log: $make_build/build.log)" >&2
   exit 1
 fi
 cd "$build"
