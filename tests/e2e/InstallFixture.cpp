@@ -26,6 +26,7 @@ DWORD InstallTest::Install(const std::wstring& fileName, const std::wstring& arg
     installerId_ = child.Id();
     DialogAnswerer answerer(child.Id(), run.answers);
     EXPECT_TRUE(child.Wait(180000));
+    collector.StopWaiting();  // a run that ended early sends no report
     dialogs_ = answerer.Seen();
     DeleteFileW(copy.c_str());
     return child.ExitCode();
