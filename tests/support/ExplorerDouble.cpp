@@ -5,6 +5,9 @@
 namespace orltest {
 
 ExplorerDouble::ExplorerDouble() {
+    // Wine starts its desktop process, explorer.exe, when a session's first window is
+    // made: that must have happened before the file is exchanged.
+    DestroyWindow(CreateWindowW(L"STATIC", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr));
     wchar_t system[MAX_PATH] = {};
     GetSystemDirectoryW(system, MAX_PATH);
     path_ = std::wstring(system) + L"\\explorer.exe";
