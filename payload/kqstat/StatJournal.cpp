@@ -33,8 +33,16 @@ std::wstring StatJournal::Path() {
     return path + L"kqstat.journal";
 }
 
+bool StatJournal::WithThread() {
+    wchar_t value[4] = {};
+    const DWORD n = GetEnvironmentVariableW(L"KQSTAT_JOURNAL_THREAD", value, 4);
+    return n == 1 && value[0] == L'1';
+}
+
 void StatJournal::Append(const std::string& line) {
-    const std::string text = line + "\n";
+    std::string text = line;
+    if (WithThread()) text += " thread=" + Number(GetCurrentThreadId());
+    text += "\n";
     AcquireSRWLockExclusive(&g_lock);
     // Opened per line and shared for deletion, so the journal never keeps a folder busy.
     orl::UniqueHandle file(CreateFileW(Path().c_str(), FILE_APPEND_DATA,

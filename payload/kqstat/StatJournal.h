@@ -3,7 +3,8 @@
 // can check which exports were called, in which order and with which values.
 // Location: the file named by %KQSTAT_JOURNAL%, else "kqstat.journal" beside the library.
 // Line format: name(arg,arg,...) [-> result]; texts are quoted with \" \\ \n \r \t \xNN
-// escapes, a null text is written as null.
+// escapes, a null text is written as null. With %KQSTAT_JOURNAL_THREAD%=1 every line ends
+// in " thread=<id of the calling thread>", so a test can tell which thread called.
 #include <windows.h>
 
 #include <string>
@@ -23,6 +24,7 @@ public:
 
 private:
     static std::wstring Path();
+    static bool WithThread();
 };
 
 }  // namespace kqstat
