@@ -4,11 +4,16 @@
 # stripped 32-bit chunks by luac.exe under Wine; a file ending in .luac is taken as it
 # is), the payload folder packed as the "_7Z" resource, the skin folder (ORL_SKIN_DIR
 # unless SKIN_DIR is given) packed as the "ZIP" resource 249, the icon and the version block.
-function(orl_compile_chunk out_var source)
+#
+# A chunk (and a skin archive) is made once per source by a custom command in the folder
+# that asked first; installers in other folders reach it through its target, since
+# Makefile generators see custom command outputs only inside their own folder.
+function(orl_compile_chunk out_var target_var source)
   get_filename_component(name ${source} NAME_WE)
   get_filename_component(ext ${source} EXT)
   if(ext STREQUAL ".luac")
     set(${out_var} ${source} PARENT_SCOPE)
+    set(${target_var} "" PARENT_SCOPE)
     return()
   endif()
   string(MD5 key ${source})
@@ -21,10 +26,12 @@ function(orl_compile_chunk out_var source)
     add_custom_target(chunk_${key} DEPENDS ${out})
   endif()
   set(${out_var} ${out} PARENT_SCOPE)
+  set(${target_var} chunk_${key} PARENT_SCOPE)
 endfunction()
 
 # The skin archive of a skin folder, packed once per folder (PackSkin.py renders the
-# Background/*.svg sources at every DPI scale); its path goes to out_var.
+# Background/*.svg sources at every DPI scale); its path goes to out_var, the target that
+# makes it to <out_var>_TARGET.
 function(orl_pack_skin out_var skin_dir)
   get_filename_component(skin_dir ${skin_dir} ABSOLUTE)
   string(MD5 key ${skin_dir})
@@ -38,7 +45,12 @@ function(orl_pack_skin out_var skin_dir)
     add_custom_target(skin_${key} DEPENDS ${out})
   endif()
   set(${out_var} ${out} PARENT_SCOPE)
+  set(${out_var}_TARGET skin_${key} PARENT_SCOPE)
 endfunction()
+
+# Every import that is not a known system library becomes a delay import (see
+# delay-link.sh), whatever libraries the installer links now or later.
+set(ORL_DELAY_LINK "${CMAKE_SOURCE_DIR}/cmake/delay-link.sh ${CMAKE_NM} ${CMAKE_OBJDUMP} ${CMAKE_SOURCE_DIR}/cmake/known-system-dlls.txt --")
 
 function(orl_add_installer target)
   cmake_parse_arguments(A "" "CONFIG_SCRIPT;INSTALL_SCRIPT;UNINSTALL_SCRIPT;PAYLOAD_DIR;SKIN_DIR" "PAYLOAD_DEPENDS" ${ARGN})
@@ -46,9 +58,9 @@ function(orl_add_installer target)
     set(A_SKIN_DIR ${ORL_SKIN_DIR})
   endif()
   orl_pack_skin(skin ${A_SKIN_DIR})
-  orl_compile_chunk(config ${A_CONFIG_SCRIPT})
-  orl_compile_chunk(install ${A_INSTALL_SCRIPT})
-  orl_compile_chunk(uninstall ${A_UNINSTALL_SCRIPT})
+  orl_compile_chunk(config config_target ${A_CONFIG_SCRIPT})
+  orl_compile_chunk(install install_target ${A_INSTALL_SCRIPT})
+  orl_compile_chunk(uninstall uninstall_target ${A_UNINSTALL_SCRIPT})
 
   set(gen ${CMAKE_BINARY_DIR}/installers/${target})
   set(payload ${gen}/app.7z.swapped)
@@ -87,4 +99,9 @@ function(orl_add_installer target)
   # so its size counts from the start. i686 C symbols carry a leading underscore.
   target_link_options(${target} PRIVATE -municode -s
     -Wl,--undefined=_curl_global_init -Wl,--undefined=_curl_global_cleanup)
+  foreach(made_target ${skin_TARGET} ${config_target} ${install_target} ${uninstall_target})
+    add_dependencies(${target} ${made_target})
+  endforeach()
+  set_target_properties(${target} PROPERTIES RULE_LAUNCH_LINK "${ORL_DELAY_LINK}"
+    LINK_DEPENDS "${CMAKE_SOURCE_DIR}/cmake/delay-link.sh;${CMAKE_SOURCE_DIR}/cmake/delay-resolve.c;${CMAKE_SOURCE_DIR}/cmake/known-system-dlls.txt")
 endfunction()

@@ -14,6 +14,7 @@
 #include "orlinstaller/CCmdLineParser.h"
 #include "orlinstaller/WindowedRun.h"
 #include "orlinstaller/installmgr.h"
+#include "utility/base/InstallExitCode.h"
 #include "utility/base/StringConv.h"
 #include "utility/base/UniqueResource.h"
 #include "utility/orlscriptengine/orlscriptengine.h"
@@ -74,6 +75,19 @@ void runSilentInstallation(ORLScriptEngine& engine) {
     SendMessageW(g_listenWindow, kInstallDoneMessage, 0, 0);
 }
 
+// The exit code of a windowed run: installed when the window reached the end of the
+// installation, cancelled when it was closed before one started; a missing skin or a
+// worker that could not start installed nothing.
+int windowedExitCode(WindowedOutcome outcome) {
+    switch (outcome) {
+    case WindowedOutcome::kInstalled: return orl::kExitInstalled;
+    case WindowedOutcome::kCancelled: return orl::kExitUserCancelled;
+    case WindowedOutcome::kNoSkin:
+    case WindowedOutcome::kFailed: return orl::kExitInstallFailure;
+    }
+    return orl::kExitInstallFailure;
+}
+
 }  // namespace
 
 HWND InstallListenWindow() { return g_listenWindow; }
@@ -88,8 +102,9 @@ int RunInstaller(HINSTANCE instance) {
         g_listenWindow = reinterpret_cast<HWND>(static_cast<ULONG_PTR>(wcstoul(value.c_str(), nullptr, 10)));
 
     // 4.-5. Configuration and install chunks: every variable and hook exists afterwards.
+    // Scripts that cannot run install nothing.
     ORLScriptEngine& engine = ORLScriptEngine::Instance();
-    if (!runChunks(engine)) return 0;
+    if (!runChunks(engine)) return orl::kExitInstallFailure;
 
     // 6.-8. Single instance; a silent switch may run beside a windowed installer.
     std::wstring mutexName = engine.GetGlobalText("global_install_mutex_guid");
@@ -103,7 +118,7 @@ int RunInstaller(HINSTANCE instance) {
     const bool hasSilentSwitch = switches.GetSwitch(L"InstallSlience", silentValue);
     if (duplicate && !hasSilentSwitch) {
         orl::XmTrace(L"CreateAppInstance return true");
-        return 0;
+        return orl::kExitAlreadyRunning;
     }
 
     // 9. COM, GDI+ and the first stage, which decides folder, channel and mode.
@@ -118,8 +133,7 @@ int RunInstaller(HINSTANCE instance) {
     if (silent) {
         runSilentInstallation(engine);  // 11.
         CoUninitialize();
-        return 0;
+        return orl::kExitInstalled;
     }
-    RunWindowedInstallation(instance, appId);  // 12.
-    return 0;
+    return windowedExitCode(RunWindowedInstallation(instance, appId));  // 12.
 }

@@ -10,6 +10,7 @@
 #include "orlinstaller/CDlgInstall.h"
 #include "stat/QNStatModule.h"
 #include "ui/engine/CPaintManagerUI.h"
+#include "utility/base/TrustedLocations.h"
 #include "utility/base/UniqueResource.h"
 
 namespace {
@@ -49,7 +50,7 @@ bool loadSkinArchive(HINSTANCE instance) {
 
 // 4. Per-monitor DPI awareness where the system has it; older systems scale the window.
 void becomeDpiAware() {
-    orl::UniqueModule shcore(LoadLibraryExW(L"Shcore.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32));
+    orl::UniqueModule shcore(orl::LoadTrustedLibrary(L"Shcore.dll"));  // System32 only
     if (!shcore) return;
     using SetAwarenessFn = HRESULT(WINAPI*)(int);
     auto setAwareness = reinterpret_cast<SetAwarenessFn>(GetProcAddress(shcore.get(), "SetProcessDpiAwareness"));

@@ -9,6 +9,11 @@ local previous_union_id = 0
 local service_program = "cleanhost.exe"
 -- A service program that cannot be ended must not hold the installation forever.
 local SERVICE_KILL_ATTEMPTS = 20
+-- Exit codes that deployment tools read (the Windows Installer's own numbers).
+local EXIT_OLD_WINDOWS = 1150       -- ERROR_OLD_WIN_VERSION
+local EXIT_USER_CANCELLED = 1602    -- ERROR_INSTALL_USEREXIT
+local EXIT_INSTALL_FAILURE = 1603   -- ERROR_INSTALL_FAILURE
+local EXIT_OTHER_INSTALLATION = 1638  -- ERROR_PRODUCT_VERSION: another installation of the product
 
 is_upgrade = false
 global_ss_install = false
@@ -156,7 +161,7 @@ function CheckClient()
   if FindWnd(global_main_wnd_cls, nil) ~= 0 then
     local text = string.format("检测到 %s 正在运行\r\n选择[确定]强制关闭，[取消]取消安装", global_product_name)
     if Lua_MsgBox(text, installer_title, bit32.bor(0x1, 0x30, 0x10000)) ~= 1 then
-      os.exit(0)
+      os.exit(EXIT_USER_CANCELLED)
     end
   end
 end
@@ -263,7 +268,7 @@ function ORLSE_BeforeInit()
   Lua_Logout("script_version:" .. SCRIPT_VERSION)
   if Lua_GetOSVersion() < 6 then
     Lua_MsgBox(global_product_name .. " 目前只支持WIN7和更新的Windows操作系统！")
-    os.exit(0)
+    os.exit(EXIT_OLD_WINDOWS)
   end
   previous_union_id = GetCurrentUnionID()
   if previous_union_id == nil then global_cover_unionId = true end
@@ -273,7 +278,7 @@ function ORLSE_BeforeInit()
     or Lua_RegQuery("HKLM", global_reg_sub_key, "AppPath")
     or Lua_RegQuery("HKCU", global_reg_sub_key, "AppPath")
   if global_disable_cover == true and CheckUnionID() and global_install_path ~= nil then
-    os.exit(0)
+    os.exit(EXIT_OTHER_INSTALLATION)
   end
   AnalyzeParam()
   InitCommandLineArgv_new()
@@ -369,7 +374,7 @@ function ORLSE_OnInstall()
   -- 4.-5. Payload and the uninstaller's scripts.
   if not Lua_UnCompress7z("App.7z", global_install_path, false, nil, on_extract_failure) then
     Lua_MsgBox("释放文件时出现错误，安装程序将终止！", installer_title)
-    os.exit(0)
+    os.exit(EXIT_INSTALL_FAILURE)
   end
   Lua_ExtractResource("LUA", "GLOBAL_VAR.LUAC", global_install_path .. "\\Uninst.dar0")
   Lua_ExtractResource("LUA", "UNINSTSCRIPT.LUAC", global_install_path .. "\\Uninst.dar1")

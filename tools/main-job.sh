@@ -154,7 +154,7 @@ windowed_run() {
   wait $pid
   rc=$?
   set -e
-  echo "   exit code: $rc"
+  echo "   exit code: $rc ($(exit_meaning "$rc"))"
   # The started product would make the next installation ask to close it.
   local product_pid
   product_pid=$(sed -n 's/^pid=\([0-9]*\).*/\1/p' "$report/RODOzizoreDezi.journal" 2>/dev/null | tail -n1)
@@ -162,6 +162,19 @@ windowed_run() {
 }
 
 echo "== installer: $installer ($(stat -c %s "$installer") bytes)"
+# The installer's exit codes are the Windows Installer's (README, "Exit codes").
+exit_meaning() {
+  case $1 in
+    0) echo "installed" ;;
+    1602) echo "cancelled by the user" ;;
+    1603) echo "install failure" ;;
+    1618) echo "another installation is already running" ;;
+    1150) echo "needs a newer Windows" ;;
+    1638) echo "another installation of the product exists" ;;
+    124) echo "did not end within the time limit" ;;
+    *) echo "unexpected" ;;
+  esac
+}
 if [ $windowed = 1 ]; then
   command -v xdotool >/dev/null || { apt-get install -y -qq --no-install-recommends xdotool >/dev/null; }
   rm -rf "$shots"; mkdir -p "$shots" "$setup_dir"
@@ -177,7 +190,7 @@ else
   timeout 600 wine "$installer" /InstallSlience true
   rc=$?
   set -e
-  echo "== exit code: $rc"
+  echo "== exit code: $rc ($(exit_meaning "$rc"))"
 fi
 show_state
 section "statistics journal (kqstat.dll calls)"

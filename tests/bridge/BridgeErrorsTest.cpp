@@ -63,7 +63,7 @@ TEST(BridgeErrors, MisuseRaisesTheDocumentedScriptError) {
 }
 
 // The whole path, as the installer meets it: the report box names the error and the
-// process ends with exit code 0 before the script's next line.
+// process ends with exit code 1603 (install failure) before the script's next line.
 TEST(BridgeErrors, ScriptErrorsEndInTheReportBox) {
     const char* const picks[] = {kErrors[0].script, kErrors[1].script, kErrors[2].script, kErrors[16].script};
     const char* const messages[] = {kErrors[0].message, kErrors[1].message, kErrors[2].message, kErrors[16].message};
@@ -79,7 +79,7 @@ TEST(BridgeErrors, ScriptErrorsEndInTheReportBox) {
         DialogAnswerer answerer(child.Id());
         ASSERT_TRUE(answerer.WaitForCount(1));
         ASSERT_TRUE(child.Wait(30000));
-        EXPECT_EQ(child.ExitCode(), 0u);
+        EXPECT_EQ(child.ExitCode(), 1603u);
         const SeenDialog box = answerer.Seen().front();
         EXPECT_EQ(box.caption, kScriptErrorCaption);
         // The message, after the script position luaL_error puts in front of it.

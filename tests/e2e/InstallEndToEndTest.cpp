@@ -10,76 +10,20 @@
 #include <string>
 #include <vector>
 
+#include "tests/e2e/InstallFixture.h"
 #include "tests/e2e/ProductState.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/DialogAnswerer.h"
+#include "tests/support/ExplorerDouble.h"
 #include "tests/support/LoopbackCollector.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TestEnv.h"
 #include "utility/base/StringConv.h"
 
 using namespace orltest;
-using e2e::ReadValue;
+using namespace e2e;
 
 namespace {
-
-const std::wstring kProductKey = L"SOFTWARE\\PelmoClean";
-const std::wstring kUninstallKey = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\PelmoClean";
-const std::wstring kRunKey = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
-const std::wstring kProduct = L"TovliC盘清理";
-
-class InstallTest : public testing::Test {
-protected:
-    void SetUp() override {
-        folder_ = work_ / L"PelmoClean";
-        e2e::ResetProduct(folder_);
-    }
-    void TearDown() override { e2e::ResetProduct(folder_); }
-
-    // Runs a copy of the installer named fileName with args; dialogs are recorded and
-    // answered with OK, so none can stall the run. The statistics library posts to a
-    // collector on loopback and journals its calls in the work folder.
-    DWORD Install(const std::wstring& fileName, const std::wstring& args,
-                  const std::wstring& installer = BinPath(L"orlinstaller.exe")) {
-        const std::wstring copy = work_ / fileName;
-        EXPECT_TRUE(CopyFileW(installer.c_str(), copy.c_str(), FALSE));
-        LoopbackCollector collector(200);
-        const std::wstring base = orl::Utf8ToWide(collector.Url(""));
-        ScopedEnv redirect(L"KQSTAT_COLLECTOR", base.c_str());
-        ChildProcess child;
-        EXPECT_TRUE(child.Start(Quoted(copy) + L" " + args));
-        DialogAnswerer answerer(child.Id());
-        // A windowed run shows the installer window: closed on its first page, it
-        // installs nothing.
-        EXPECT_TRUE(WaitClosingWindows(child, L"CDlgInstall", 180000, windowShown_));
-        dialogs_ = answerer.Seen();
-        DeleteFileW(copy.c_str());
-        return child.ExitCode();
-    }
-
-    // The statistics library's calls so far, one per line.
-    std::vector<std::string> Journal() const {
-        std::vector<std::string> lines;
-        std::string text = ReadFileBytes(journal_);
-        size_t pos = 0, end;
-        while ((end = text.find('\n', pos)) != std::string::npos) {
-            std::string line = text.substr(pos, end - pos);
-            if (!line.empty() && line.back() == '\r') line.pop_back();
-            lines.push_back(line);
-            pos = end + 1;
-        }
-        return lines;
-    }
-
-    TempFolder work_;
-    std::wstring folder_;
-    std::wstring journal_ = work_ / L"kqstat.journal";
-    ScopedEnv journalEnv_{L"KQSTAT_JOURNAL", journal_.c_str()};
-    std::wstring mainJournal_ = work_ / L"main.journal";
-    ScopedEnv mainJournalEnv_{L"PELMOCLEAN_JOURNAL", mainJournal_.c_str()};
-    std::vector<SeenDialog> dialogs_;
-    bool windowShown_ = false;
-};
 
 bool startsWith(const std::string& text, const std::string& head) { return text.rfind(head, 0) == 0; }
 
@@ -187,8 +131,10 @@ TEST_F(InstallTest, FirstSilentInstallationWritesEverything) {
 
 TEST_F(InstallTest, InstallationOverAnExistingOneKeepsTheChannelAndReportsKind3) {
     ASSERT_EQ(Install(L"PelmoClean_13007_1.0.12.48.exe", L"/s /path:" + folder_), 0u);
+    EXPECT_TRUE(dialogs_.empty());
     DeleteFileW(journal_.c_str());
     ASSERT_EQ(Install(L"PelmoClean_13050_1.0.12.48.exe", L"/s /path:" + folder_), 0u);
+    EXPECT_TRUE(dialogs_.empty());
     for (HKEY root : {HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER}) {
         auto unionId = ReadValue(root, kProductKey, L"UnionId");
         ASSERT_TRUE(unionId.has_value());
@@ -207,6 +153,7 @@ TEST_F(InstallTest, InstallationOverAnExistingOneKeepsTheChannelAndReportsKind3)
     RegSetValueExW(key.get(), L"UnionId", 0, REG_SZ, reinterpret_cast<const BYTE*>(garbage), sizeof garbage);
     key.reset();
     ASSERT_EQ(Install(L"PelmoClean_13060_1.0.12.48.exe", L"/s /path:" + folder_), 0u);
+    EXPECT_TRUE(dialogs_.empty());
     auto replaced = ReadValue(HKEY_CURRENT_USER, kProductKey, L"UnionId");
     ASSERT_TRUE(replaced.has_value());
     EXPECT_EQ(replaced->type, static_cast<DWORD>(REG_DWORD));
@@ -244,8 +191,11 @@ TEST_F(InstallTest, FileNameMarksAndSwitchesDecideChannelModeAndExtras) {
     for (const NameCase& c : cases) {
         SCOPED_TRACE(orl::WideToUtf8(std::wstring(c.fileName) + L" " + c.args));
         e2e::ResetProduct(folder_);
-        ASSERT_EQ(Install(c.fileName, std::wstring(c.args) + L" /path:" + folder_), 0u);
-        EXPECT_EQ(windowShown_, !c.installed);  // every case that installs nothing is windowed
+        // A run that does not go silent is a windowed one: its window, closed on the first
+        // page, installs nothing and says the user cancelled.
+        ASSERT_EQ(Install(c.fileName, std::wstring(c.args) + L" /path:" + folder_), c.installed ? 0u : 1602u);
+        EXPECT_EQ(windowShown_, !c.installed);
+        EXPECT_TRUE(dialogs_.empty());
         auto unionId = ReadValue(HKEY_CURRENT_USER, kProductKey, L"UnionId");
         EXPECT_EQ(unionId.has_value(), c.installed);
         if (!c.installed) continue;
@@ -260,7 +210,6 @@ TEST_F(InstallTest, FileNameMarksAndSwitchesDecideChannelModeAndExtras) {
         EXPECT_EQ(menuFlag->Dword(), c.startMenu ? 1u : 0u);
         EXPECT_EQ(ReadValue(HKEY_CURRENT_USER, kRunKey, L"PelmoClean").has_value(), c.run);
         EXPECT_EQ(e2e::ServiceState(L"PelmoCleanSvc") != 0, c.service);
-        EXPECT_TRUE(dialogs_.empty());
     }
 }
 
@@ -277,6 +226,7 @@ TEST_F(InstallTest, EmptyMerchantIdIsRemovedAndAConfiguredOneWrittenOnAFirstInst
                        static_cast<DWORD>((wcslen(stored) + 1) * sizeof(wchar_t)));
         key.reset();
         ASSERT_EQ(Install(L"orlinstaller.exe", L"/s /path:" + folder_), 0u);
+        EXPECT_TRUE(dialogs_.empty());
         auto merchant = ReadValue(HKEY_CURRENT_USER, kProductKey, L"MerchantID");
         EXPECT_EQ(merchant.has_value(), *stored != 0);
     }
@@ -284,6 +234,7 @@ TEST_F(InstallTest, EmptyMerchantIdIsRemovedAndAConfiguredOneWrittenOnAFirstInst
     const std::wstring merchantInstaller = BinPath(L"orl_merchant_installer.exe");
     e2e::ResetProduct(folder_);
     ASSERT_EQ(Install(L"orlinstaller.exe", L"/s /path:" + folder_, merchantInstaller), 0u);
+    EXPECT_TRUE(dialogs_.empty());
     auto written = ReadValue(HKEY_CURRENT_USER, kProductKey, L"MerchantID");
     ASSERT_TRUE(written.has_value());
     EXPECT_EQ(written->Text(), L"M-77");
@@ -292,6 +243,7 @@ TEST_F(InstallTest, EmptyMerchantIdIsRemovedAndAConfiguredOneWrittenOnAFirstInst
     RegDeleteValueW(key.get(), L"MerchantID");
     key.reset();
     ASSERT_EQ(Install(L"orlinstaller.exe", L"/s /path:" + folder_, merchantInstaller), 0u);
+    EXPECT_TRUE(dialogs_.empty());
     EXPECT_FALSE(ReadValue(HKEY_CURRENT_USER, kProductKey, L"MerchantID").has_value());
 }
 
@@ -323,6 +275,7 @@ TEST_F(InstallTest, PayloadFileInUseIsMovedAsideAndScheduledForDeletion) {
 
 TEST_F(InstallTest, UninstallerRemovesWhatTheInstallationCreated) {
     ASSERT_EQ(Install(L"orlinstaller.exe", L"/s /path:" + folder_), 0u);
+    EXPECT_TRUE(dialogs_.empty());
     // The uninstall report and the user's reasons both reach the collector.
     LoopbackCollector collector(200, 2);
     const std::wstring base = orl::Utf8ToWide(collector.Url(""));
@@ -358,6 +311,54 @@ TEST_F(InstallTest, UninstallerRemovesWhatTheInstallationCreated) {
     const std::vector<std::string> calls = Journal();
     EXPECT_TRUE(std::any_of(calls.begin(), calls.end(), [](const std::string& c) { return startsWith(c, "stat_install(2)"); }))
         << ReadFileBytes(journal_);
+}
+
+}  // namespace
+
+namespace {
+
+struct StartCase {
+    const wchar_t* fileName;
+    const wchar_t* args;
+    bool started;
+};
+
+// The product is started at the end, through the shell, after "@st" and after
+// "/ForceUpdate" only: the shell (a recording stand-in in the system folder) gets the
+// product's full path, and the product's own journal shows it ran.
+TEST_F(InstallTest, ProductIsStartedThroughTheShellAfterStMarkAndForceUpdateOnly) {
+    ExplorerDouble explorer;
+    ASSERT_TRUE(explorer.Installed());
+    const StartCase cases[] = {
+        {L"PelmoClean_13007_x@st.exe", L"", true},
+        {L"orlinstaller.exe", L"/ForceUpdate /InstallSlience true", true},
+        {L"orlinstaller.exe", L"/s", false},
+        {L"PelmoClean_13007_x@stt.exe", L"", false},
+    };
+    size_t before = 0;
+    for (const StartCase& c : cases) {
+        SCOPED_TRACE(orl::WideToUtf8(std::wstring(c.fileName) + L" " + c.args));
+        ResetProduct(folder_);
+        DeleteFileW(mainJournal_.c_str());
+        ASSERT_EQ(Install(c.fileName, std::wstring(c.args) + L" /path:" + folder_), 0u);
+        EXPECT_TRUE(dialogs_.empty());
+        const std::vector<std::wstring> lines = explorer.CommandLines();
+        ASSERT_GE(lines.size(), before);
+        const std::vector<std::wstring> added(lines.begin() + static_cast<std::ptrdiff_t>(before), lines.end());
+        before = lines.size();
+        if (!c.started) {
+            EXPECT_TRUE(added.empty());
+            Sleep(1000);
+            EXPECT_EQ(ReadFileBytes(mainJournal_), "");
+            continue;
+        }
+        EXPECT_EQ(added, (std::vector<std::wstring>{L"\"" + explorer.Path() + L"\" \"" + folder_ +
+                                                    L"\\RODOzizoreDezi.exe\" \"\""}));
+        std::string journal;
+        for (int i = 0; i < 100 && journal.empty(); ++i, Sleep(100)) journal = ReadFileBytes(mainJournal_);
+        EXPECT_EQ(journal.rfind("pid=", 0), 0u) << journal;
+        EXPECT_NE(journal.find(" args=\n"), std::string::npos) << journal;
+    }
 }
 
 }  // namespace

@@ -3,8 +3,12 @@
 #include <windows.h>
 
 #include <shlwapi.h>
+#include <winioctl.h>
 
 #include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
 
 #include "tests/filereg/LuaRunner.h"
 #include "tests/support/TestEnv.h"
@@ -116,16 +120,46 @@ TEST_F(FileTree, TheCurrentDirectoryLeavesTheTreeBeingRemoved) {
 }
 
 // A link inside the tree is removed as a link; the folder it points to is not emptied.
+// Makes link (an empty folder) a junction to target, as "mklink /J" does: a mount-point
+// reparse point set with FSCTL_SET_REPARSE_POINT, which needs no privilege. Returns the
+// system error, 0 on success.
+DWORD makeJunction(const std::wstring& link, const std::wstring& target) {
+    if (!CreateDirectoryW(link.c_str(), nullptr)) return GetLastError();
+    orl::UniqueHandle folder(CreateFileW(link.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                         FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    if (!folder) return GetLastError();
+    // REPARSE_DATA_BUFFER, mount-point form: tag, data length, reserved, then the
+    // substitute name ("\??\" + target) and the print name, each terminated.
+    const std::wstring substitute = L"\\??\\" + target;
+    const USHORT substituteBytes = static_cast<USHORT>(substitute.size() * sizeof(wchar_t));
+    const USHORT printBytes = static_cast<USHORT>(target.size() * sizeof(wchar_t));
+    const USHORT dataBytes = static_cast<USHORT>(8 + substituteBytes + 2 + printBytes + 2);
+    std::vector<BYTE> buffer(8 + dataBytes, 0);
+    const DWORD tag = IO_REPARSE_TAG_MOUNT_POINT;
+    const USHORT fields[] = {dataBytes, 0, 0, substituteBytes, static_cast<USHORT>(substituteBytes + 2), printBytes};
+    std::memcpy(buffer.data(), &tag, 4);
+    std::memcpy(buffer.data() + 4, fields, sizeof fields);
+    std::memcpy(buffer.data() + 16, substitute.c_str(), substituteBytes);
+    std::memcpy(buffer.data() + 16 + substituteBytes + 2, target.c_str(), printBytes);
+    DWORD returned = 0;
+    if (!DeviceIoControl(folder.get(), FSCTL_SET_REPARSE_POINT, buffer.data(), static_cast<DWORD>(buffer.size()),
+                         nullptr, 0, &returned, nullptr))
+        return GetLastError();
+    return 0;
+}
+
 TEST_F(FileTree, LinksToOutsideFoldersAreNotFollowed) {
     const std::wstring outside = dir / L"outside";
     CreateDirectoryW(outside.c_str(), nullptr);
     ASSERT_TRUE(WriteFileBytes(outside + L"\\precious.txt", "keep"));
-    if (!CreateSymbolicLinkW((tree + L"\\link").c_str(), outside.c_str(), SYMBOLIC_LINK_FLAG_DIRECTORY))
-        GTEST_SKIP() << "folder links cannot be made here (error " << GetLastError() << ")";
+    // Wine 8 answers ERROR_NOT_SUPPORTED here (and its CreateSymbolicLinkW reports success
+    // but makes nothing): no reparse point can be made from Windows code under it.
+    if (const DWORD error = makeJunction(tree + L"\\link", outside))
+        GTEST_SKIP() << "a junction cannot be made here (error " << error << ")";
     const DWORD attributes = GetFileAttributesW((tree + L"\\link").c_str());
-    // Wine 8 reports success for CreateSymbolicLinkW but makes nothing.
-    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_REPARSE_POINT))
-        GTEST_SKIP() << "no folder link was made here";
+    ASSERT_NE(attributes, INVALID_FILE_ATTRIBUTES);
+    ASSERT_TRUE(attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+    ASSERT_EQ(orltest::ReadFileBytes(tree + L"\\link\\precious.txt"), "keep") << "the junction leads outside";
     EXPECT_EQ(lua.Call("Lua_DelFileRecursive(" + orltest::LuaLiteral(tree) + ")"), "");
     EXPECT_EQ(orltest::ReadFileBytes(outside + L"\\precious.txt"), "keep");
     EXPECT_FALSE(Exists(tree));

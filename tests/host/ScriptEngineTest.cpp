@@ -60,16 +60,59 @@ TEST(ScriptEngine, HostWritesArriveAsScriptValues) {
     EXPECT_TRUE(engine.GetGlobalBoolean("ok"));
 }
 
+// The host library as scripts rely on it, in the documented order. A global table keeps
+// no order, so the order shows only here; the set is checked both ways.
+const char* const kHostFunctions[] = {
+    "Lua_UnCompress7z", "Lua_RegSvr32", "Lua_RegistDll", "Lua_RegQuery", "Lua_RegAdd", "Lua_RegDel",
+    "Lua_CreateShortcut", "Lua_CreateDirectory", "Lua_CopyFile", "Lua_MoveFile", "Lua_RenameFile",
+    "Lua_DeleteFile", "Lua_DeleteFileEx", "Lua_Exec", "Lua_ExplorerExec", "Lua_TaskKill", "Lua_SCM",
+    "Lua_RegVarByCSIDL", "Lua_ExtractResource", "Lua_GetOSVersion", "Lua_Logout", "Lua_MsgBox",
+    "Lua_DelFileRecursive", "Lua_DelFileRecursiveEx", "Lua_DeleteFileAfterReboot", "Lua_IsWow64",
+    "Lua_GetProcessId", "Lua_ExitWindows", "Lua_GetModuleFileName", "Lua_GetCommandLineArgv",
+    "Lua_EnablePrivilege", "Lua_GetTempFileName", "Lua_GetTempPath", "Lua_ExpandEnv", "Lua_GetImagePathByPid",
+    "Lua_GetDriverInstallPath", "Lua_KillAllTaskByName", "Lua_PathFileExists", "Lua_PathYetAnotherMakeUniqueName",
+    "Lua_ShellExec"};
+
 TEST(ScriptEngine, StateHasAllStandardLibrariesAndOnlyBuiltHostFunctions) {
+    static_assert(sizeof kHostFunctions / sizeof kHostFunctions[0] == 40);
+    std::string expected = "expected = {";
+    for (const char* name : kHostFunctions) expected += std::string("'") + name + "', ";
+    expected += "}\n";
     ORLScriptEngine engine;
-    ASSERT_TRUE(run(engine,
-                    "ok = type(string.format) == 'function' and type(bit32.band) == 'function'"
-                    " and type(table.concat) == 'function' and type(os.exit) == 'function'"
-                    " and type(io.open) == 'function' and type(coroutine.create) == 'function'"
-                    " and type(math.floor) == 'function' and type(debug.getinfo) == 'function'"
-                    " and type(package.loaded) == 'table' and type(Lua_Logout) == 'function'"
-                    " and Lua_NotAHostFunction == nil"));
-    EXPECT_TRUE(engine.GetGlobalBoolean("ok"));
+    ASSERT_TRUE(run(engine, expected + R"(
+        problems = {}
+        local function fail(text) problems[#problems + 1] = text end
+        -- The ten standard libraries, each a table of functions.
+        for _, lib in ipairs({'string', 'table', 'io', 'os', 'coroutine', 'math', 'debug', 'bit32', 'package'}) do
+          if type(_G[lib]) ~= 'table' then fail('library ' .. lib) end
+        end
+        if _G._G ~= _G or type(pcall) ~= 'function' or type(os.exit) ~= 'function' then fail('base library') end
+        -- Exactly the host functions: each a C function of the host, and no other Lua_ global.
+        local wanted = {}
+        for _, name in ipairs(expected) do
+          wanted[name] = true
+          local f = _G[name]
+          if type(f) ~= 'function' or debug.getinfo(f, 'S').what ~= 'C' then fail('host function ' .. name) end
+        end
+        for name in pairs(_G) do
+          if type(name) == 'string' and name:sub(1, 4) == 'Lua_' and not wanted[name] then fail('extra ' .. name) end
+        end
+        -- The bridge: four required modules stored as globals, and the library table.
+        for _, module in ipairs({'AString', 'WString', 'RawBuffer', 'DllManager'}) do
+          if type(_G[module]) ~= 'table' or package.loaded[module] ~= _G[module] then fail('module ' .. module) end
+        end
+        if type(AString.New) ~= 'function' or type(WString.New) ~= 'function' or type(RawBuffer.New) ~= 'function'
+           or type(DllManager.Load) ~= 'function' then fail('module constructors') end
+        local mt = getmetatable(GLibTab)
+        if type(GLibTab) ~= 'table' or not mt or type(mt.__index) ~= 'function' or next(GLibTab) ~= nil then
+          fail('GLibTab')
+        end
+        if type(GLibTab.kernel32) ~= 'userdata' or rawget(GLibTab, 'kernel32') ~= GLibTab.kernel32 then
+          fail('GLibTab loads and keeps a library')
+        end
+        problems = table.concat(problems, '; ')
+    )"));
+    EXPECT_EQ(engine.GetGlobalText("problems"), L"");
 }
 
 TEST(ScriptEngine, LoadFailureIsReportedAndNothingRuns) {

@@ -12,6 +12,7 @@
 #include "tests/support/ChildProcess.h"
 #include "tests/support/DebugOutputCapture.h"
 #include "tests/support/DialogAnswerer.h"
+#include "tests/support/ListenerWindow.h"
 #include "tests/support/TestEnv.h"
 #include "utility/base/StringConv.h"
 
@@ -58,38 +59,6 @@ protected:
     TempFolder temp_;
 };
 
-// Receives the completion message in this process and notes what the log held then.
-class ListenerWindow {
-public:
-    explicit ListenerWindow(std::function<std::string()> readLog) : readLog_(std::move(readLog)) {
-        WNDCLASSW wc{};
-        wc.lpfnWndProc = &ListenerWindow::proc;
-        wc.hInstance = GetModuleHandleW(nullptr);
-        wc.lpszClassName = L"OrlTestListener";
-        RegisterClassW(&wc);
-        window_ = CreateWindowW(L"OrlTestListener", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
-        SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-    }
-    ~ListenerWindow() { DestroyWindow(window_); }
-    HWND Handle() const { return window_; }
-
-    int received = 0;
-    std::string logAtMessage;
-
-private:
-    static LRESULT CALLBACK proc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
-        auto* self = reinterpret_cast<ListenerWindow*>(GetWindowLongPtrW(w, GWLP_USERDATA));
-        if (self && msg == 3014) {
-            ++self->received;
-            self->logAtMessage = self->readLog_();
-            return 0;
-        }
-        return DefWindowProcW(w, msg, wp, lp);
-    }
-    std::function<std::string()> readLog_;
-    HWND window_;
-};
-
 std::vector<std::string> stageLines(const std::string& log) {
     std::vector<std::string> lines;
     size_t pos = 0;
@@ -102,11 +71,11 @@ std::vector<std::string> stageLines(const std::string& log) {
 }
 
 TEST_F(StartupTest, SilentRunCallsFiveStagesOnTheMainThreadThenTellsTheListener) {
-    ListenerWindow listener([this] { return LogText(); });
+    std::string logAtMessage;
+    ListenerWindow listener([&] { logAtMessage = LogText(); });
     ChildProcess child;
     wchar_t args[96];
-    swprintf(args, 96, L"/InstallListenWnd %lu /InstallSlience true",
-             static_cast<unsigned long>(reinterpret_cast<ULONG_PTR>(listener.Handle())));
+    swprintf(args, 96, L"/InstallListenWnd %lu /InstallSlience true", listener.Number());
     EXPECT_EQ(Run(kProbe, args, child), 0u);
 
     const std::string log = LogText();
@@ -124,8 +93,8 @@ TEST_F(StartupTest, SilentRunCallsFiveStagesOnTheMainThreadThenTellsTheListener)
     }
     EXPECT_EQ(onMain, 5) << log;
     // The message came once, after the last stage had logged.
-    EXPECT_EQ(listener.received, 1);
-    EXPECT_EQ(stageLines(listener.logAtMessage).size(), 5u);
+    EXPECT_EQ(listener.Received(), 1);
+    EXPECT_EQ(stageLines(logAtMessage).size(), 5u);
     EXPECT_NE(log.find("log:InstallPath=C:\\OrlProbe"), std::string::npos);
     EXPECT_NE(capture_.Text(child.Id()).find("start ss install!"), std::string::npos);
     EXPECT_NE(capture_.Text(child.Id()).find("global_ss_install==true ~!"), std::string::npos);
@@ -155,7 +124,8 @@ TEST_F(StartupTest, RunModeFollowsTheSwitchOrBothConfigurationFlags) {
         SetEnvironmentVariableW(L"ORLT_ENABLE_SS", c.enable);
         SetEnvironmentVariableW(L"ORLT_SS_INSTALL", c.ssInstall);
         ChildProcess child;
-        EXPECT_EQ(Run(kProbe, c.args, child), 0u);
+        // Closed on its first page, a windowed run was cancelled by the user.
+        EXPECT_EQ(Run(kProbe, c.args, child), c.silent ? 0u : 1602u);
         EXPECT_EQ(windowShown_, !c.silent);
         ASSERT_TRUE(capture_.WaitFor(c.silent ? "stage:AfterComplete" : "stage:BeforeInit", child.Id()));
         const std::string traces = capture_.Text(child.Id());
@@ -174,9 +144,10 @@ TEST_F(StartupTest, SecondInstanceStepsAsideUnlessTheSilentSwitchIsPresent) {
     EXPECT_NE(capture_.Text(first.Id()).find(" szObjectName = Global\\{A043B702-166A-4FB8-9733-E2BC4713F36F}201 "),
               std::string::npos);
 
-    // Without the switch: the second start ends before any stage.
+    // Without the switch: the second start ends before any stage, with "another
+    // installation is already running".
     ChildProcess second;
-    EXPECT_EQ(Run(kProbe, L"", second), 0u);
+    EXPECT_EQ(Run(kProbe, L"", second), 1618u);
     EXPECT_TRUE(capture_.WaitFor("CreateAppInstance return true", second.Id()));
     EXPECT_EQ(capture_.Text(second.Id()).find("stage:"), std::string::npos);
 
@@ -184,7 +155,8 @@ TEST_F(StartupTest, SecondInstanceStepsAsideUnlessTheSilentSwitchIsPresent) {
     SetEnvironmentVariableW(L"ORLT_WAIT_FILE", nullptr);
     SetEnvironmentVariableW(L"ORLT_ENABLE_SS", L"false");
     ChildProcess third;
-    EXPECT_EQ(Run(kProbe, L"/InstallSlience 1", third), 0u);
+    // (a windowed run here, closed on its first page)
+    EXPECT_EQ(Run(kProbe, L"/InstallSlience 1", third), 1602u);
     EXPECT_TRUE(windowShown_);
     EXPECT_NE(capture_.Text(third.Id()).find("stage:BeforeInit"), std::string::npos);
     EXPECT_EQ(capture_.Text(third.Id()).find("CreateAppInstance return true"), std::string::npos);
@@ -193,11 +165,14 @@ TEST_F(StartupTest, SecondInstanceStepsAsideUnlessTheSilentSwitchIsPresent) {
     ASSERT_TRUE(first.Wait(60000));
     EXPECT_EQ(first.ExitCode(), 0u);
 
-    // Once the first has ended, the name is free again.
+    // Once the first has ended, the name is free again: a run without the switch (silent
+    // by configuration) installs.
     ChildProcess fourth;
     SetEnvironmentVariableW(L"ORLT_ENABLE_SS", nullptr);
+    SetEnvironmentVariableW(L"ORLT_SS_INSTALL", L"true");
     EXPECT_EQ(Run(kProbe, L"", fourth), 0u);
-    EXPECT_TRUE(windowShown_);
+    EXPECT_FALSE(windowShown_);
+    EXPECT_NE(capture_.Text(fourth.Id()).find("start ss install!"), std::string::npos);
     EXPECT_EQ(capture_.Text(fourth.Id()).find("CreateAppInstance return true"), std::string::npos);
 }
 
@@ -216,7 +191,7 @@ struct ErrorCase {
     const char* notReached;  // a log line the run must not get to
 };
 
-TEST_F(StartupTest, ScriptErrorShowsTheReportAndEndsWithExitCodeZero) {
+TEST_F(StartupTest, ScriptErrorShowsTheReportAndEndsWithInstallFailure) {
     const ErrorCase cases[] = {
         {L"ORLT_HOOK_ERROR", L"BeforeInit", "boom in BeforeInit", true, "stage:BeforeInstall"},
         {L"ORLT_HOOK_ERROR", L"OnInstall", "boom in OnInstall", true, "stage:BeforeComplete"},
@@ -236,7 +211,7 @@ TEST_F(StartupTest, ScriptErrorShowsTheReportAndEndsWithExitCodeZero) {
         DialogAnswerer answerer(child.Id());
         ASSERT_TRUE(answerer.WaitForCount(1));
         ASSERT_TRUE(child.Wait(30000));
-        EXPECT_EQ(child.ExitCode(), 0u);
+        EXPECT_EQ(child.ExitCode(), 1603u);
 
         const SeenDialog box = answerer.Seen().front();
         EXPECT_EQ(box.caption, kScriptErrorCaption);
@@ -254,7 +229,7 @@ TEST_F(StartupTest, ScriptErrorShowsTheReportAndEndsWithExitCodeZero) {
 
 TEST_F(StartupTest, ConfigurationChunkThatCannotLoadStopsTheRunQuietly) {
     ChildProcess child;
-    EXPECT_EQ(Run(kBadConfig, L"/InstallSlience true", child), 0u);
+    EXPECT_EQ(Run(kBadConfig, L"/InstallSlience true", child), 1603u);
     ASSERT_TRUE(capture_.WaitFor("DoResLua failed, GLOBAL_VAR.LUAC", child.Id()));
     const std::string traces = capture_.Text(child.Id());
     EXPECT_NE(traces.find("luaL_loadbuffer failed!"), std::string::npos);
@@ -265,9 +240,15 @@ TEST_F(StartupTest, ConfigurationChunkThatCannotLoadStopsTheRunQuietly) {
 TEST_F(StartupTest, ListenerThatIsNotAWindowIsHarmless) {
     for (const wchar_t* args : {L"/InstallListenWnd 0 /InstallSlience true", L"/InstallListenWnd abc /InstallSlience true",
                                 L"/InstallListenWnd 4294967295 /InstallSlience true"}) {
+        SCOPED_TRACE(orl::WideToUtf8(args));
+        // Each run logs into a folder of its own, so one run's lines cannot stand in for another's.
+        TempFolder logFolder;
+        SetEnvironmentVariableW(L"TEMP", logFolder.Path().c_str());
+        SetEnvironmentVariableW(L"TMP", logFolder.Path().c_str());
         ChildProcess child;
         EXPECT_EQ(Run(kProbe, args, child), 0u);
-        EXPECT_EQ(stageLines(LogText()).back(), "AfterComplete");
+        EXPECT_EQ(stageLines(LogText(logFolder)),
+                  (std::vector<std::string>{"BeforeInit", "BeforeInstall", "OnInstall", "BeforeComplete", "AfterComplete"}));
     }
 }
 

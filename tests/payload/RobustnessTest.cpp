@@ -123,6 +123,9 @@ TEST(Robustness, RandomByteFlipsNeverSucceedWithWrongOutput) {
 TEST(Robustness, LyingEntryListsAndPastCrashersFail) {
     std::vector<std::wstring> inputs = {L"lie-substream-too-big.7z", L"lie-unpack-bigger.7z", L"lie-unpack-smaller.7z",
                                         L"lie-pack-past-end.7z",     L"lie-more-files.7z",    L"lie-huge-unpack.7z"};
+    // The folder must be there: without it the replay would pass having replayed nothing.
+    ASSERT_NE(GetFileAttributesW((std::wstring(ORL_PAYLOAD_FIXTURES) + L"\\crashers\\README.md").c_str()),
+              INVALID_FILE_ATTRIBUTES);
     for (const std::wstring& crasher : payloadtest::FixtureFiles(L"crashers")) inputs.push_back(crasher);
     for (const std::wstring& name : inputs) {
         for (Via via : {Via::Memory, Via::File}) {

@@ -11,6 +11,7 @@
 #include "tests/procshell/ScriptRunner.h"
 #include "tests/procshell/TestPrograms.h"
 #include "tests/support/DialogAnswerer.h"
+#include "tests/support/ExplorerDouble.h"
 #include "utility/base/StringConv.h"
 #include "utility/base/UniqueResource.h"
 
@@ -249,13 +250,26 @@ TEST_F(ExecTest, ShellExecStartsHiddenWithoutWaitingAndFailsForMissingPrograms) 
 }
 
 TEST_F(ExecTest, DesktopLevelStartsGoThroughExplorer) {
-    // The launch goes to explorer.exe, which answers for the program; Wine's explorer
-    // opens no program this way, so only the launcher's answer is checked here.
+    // The system's explorer.exe, by its full path, gets the program and its parameters,
+    // each quoted; a stand-in in its place records the command line and starts the
+    // program as the shell would.
+    orltest::ExplorerDouble explorer;
+    ASSERT_TRUE(explorer.Installed());
+    // The parameters go inside one pair of quotes, so they carry none of their own.
+    const std::wstring marker = folder / L"explorer.txt";
+    ASSERT_EQ(marker.find(L' '), std::wstring::npos);
+    const std::wstring markerArgs = marker + L" 0 --install";
     ASSERT_EQ(lua.Run("a = Lua_ExplorerExec(" + orltest::LuaLiteral(program) + ", '')\n"
-                      "b = Lua_Exec('%PROCSHELL_T%\\\\bin dir\\\\marker.exe', 'open', '', false, true)"),
+                      "b = Lua_Exec('%PROCSHELL_T%\\\\bin dir\\\\marker.exe', 'open', " +
+                      orltest::LuaLiteral(markerArgs) + ", false, true)"),
               "");
     EXPECT_TRUE(lua.Bool("a"));
     EXPECT_TRUE(lua.Bool("b"));
+    Marker m = parseMarker(procshell::WaitForFile(marker));
+    EXPECT_NE(m.commandLine.find(L"0 --install"), std::wstring::npos) << testing::PrintToString(m.commandLine);
+    const std::wstring head = L"\"" + explorer.Path() + L"\" \"" + program + L"\" \"";
+    EXPECT_EQ(explorer.CommandLines(),
+              (std::vector<std::wstring>{head + L"\"", head + markerArgs + L"\""}));
 }
 
 TEST(SpecialFolders, RegVarByCSIDLDefinesVariablesThatExpandEnvSees) {

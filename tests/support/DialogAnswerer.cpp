@@ -1,6 +1,11 @@
 #include "tests/support/DialogAnswerer.h"
 
+#include <algorithm>
+
+#include <tlhelp32.h>
+
 #include "tests/support/ChildProcess.h"
+#include "utility/base/UniqueResource.h"
 
 namespace orltest {
 
@@ -23,6 +28,25 @@ BOOL CALLBACK longestStatic(HWND child, LPARAM param) {
     return TRUE;
 }
 
+// The process and every process it started, directly or through others: programs such
+// as the uninstaller run their work in a copy they start.
+std::vector<DWORD> processFamily(DWORD root) {
+    std::vector<DWORD> family{root};
+    orl::UniqueHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+    if (!snapshot) return family;
+    std::vector<std::pair<DWORD, DWORD>> links;  // process, parent
+    PROCESSENTRY32W entry{};
+    entry.dwSize = sizeof entry;
+    for (BOOL ok = Process32FirstW(snapshot.get(), &entry); ok; ok = Process32NextW(snapshot.get(), &entry))
+        links.emplace_back(entry.th32ProcessID, entry.th32ParentProcessID);
+    for (size_t i = 0; i < family.size(); ++i)
+        for (const auto& link : links)
+            if (link.second == family[i] && link.first != 0 &&
+                std::find(family.begin(), family.end(), link.first) == family.end())
+                family.push_back(link.first);
+    return family;
+}
+
 }  // namespace
 
 SeenDialog ReadDialog(HWND dialog) {
@@ -42,10 +66,18 @@ DialogAnswerer::~DialogAnswerer() {
 }
 
 bool DialogAnswerer::answerOne() {
-    HWND dialog = FindProcessWindow(pid_, L"#32770");
+    HWND dialog = nullptr;
+    DWORD owner = 0;
+    for (DWORD pid : processFamily(pid_)) {
+        if ((dialog = FindProcessWindow(pid, L"#32770"))) {
+            owner = pid;
+            break;
+        }
+    }
     if (!dialog) return false;
     Sleep(100);  // let the box finish drawing its controls
     SeenDialog seen = ReadDialog(dialog);
+    seen.process = owner;
     size_t index;
     {
         std::lock_guard<std::mutex> guard(lock_);

@@ -1,6 +1,6 @@
 #pragma once
-// Answers the dialogs (message boxes, class "#32770") of a process under test from a
-// background thread: each dialog that appears is recorded (caption, text, buttons) and
+// Answers the dialogs (message boxes, class "#32770") of a process under test, and of the
+// processes it starts, from a background thread: each dialog that appears is recorded (caption, text, buttons) and
 // answered with the next button id of the script, or IDOK / IDCANCEL when it runs out.
 #include <windows.h>
 
@@ -16,6 +16,7 @@ struct SeenDialog {
     std::wstring caption;
     std::wstring text;
     int pressed = 0;
+    DWORD process = 0;  // the process that showed it
 };
 
 class DialogAnswerer {

@@ -91,6 +91,10 @@ bool LoopbackCollector::serveOne() {
     if (!readable(listener_)) return false;
     SOCKET client = accept(listener_, nullptr, nullptr);
     if (client == INVALID_SOCKET) return false;
+    if (stopping_) {  // the wake-up connection of StopWaiting
+        closesocket(client);
+        return false;
+    }
     std::string request;
     char buffer[4096];
     while (!complete(request) && readable(client)) {
@@ -105,6 +109,22 @@ bool LoopbackCollector::serveOne() {
     shutdown(client, SD_SEND);
     closesocket(client);
     return true;
+}
+
+void LoopbackCollector::StopWaiting() {
+    if (!thread_.joinable()) return;
+    stopping_ = true;
+    // A connection of its own wakes the serving thread from its wait.
+    SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    if (s != INVALID_SOCKET) {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = htons(static_cast<u_short>(port_));
+        connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        closesocket(s);
+    }
+    thread_.join();
 }
 
 int LoopbackCollector::UnusedPort() {

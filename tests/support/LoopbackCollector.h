@@ -3,6 +3,7 @@
 // come within a few seconds; it reads one request and answers it with the given status.
 #include <winsock2.h>
 
+#include <atomic>
 #include <string>
 #include <thread>
 #include <vector>
@@ -22,6 +23,10 @@ public:
     std::string Request();
     std::vector<std::string> Requests();
 
+    // Ends the wait for requests that will not come (the program that would have sent
+    // them has ended); what was received stays.
+    void StopWaiting();
+
     // A loopback port that nobody listens on.
     static int UnusedPort();
 
@@ -31,6 +36,7 @@ private:
 
     int status_;
     int count_;
+    std::atomic<bool> stopping_{false};
     int port_ = 0;
     SOCKET listener_ = INVALID_SOCKET;
     std::vector<std::string> requests_;

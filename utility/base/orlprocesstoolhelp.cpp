@@ -9,6 +9,7 @@
 
 #include "log/DebugTrace.h"
 #include "utility/base/StringConv.h"
+#include "utility/base/TrustedLocations.h"
 
 CProcessToolHelp::CProcessToolHelp() : snapshot_(INVALID_HANDLE_VALUE) {}
 
@@ -140,7 +141,10 @@ bool EnablePrivilege(const wchar_t* name, bool enable) {
 }
 
 UINT ProcessLauncherExplorerLevel(const std::wstring& path, const std::wstring& parameters) {
-    const std::wstring command = L"explorer.exe \"" + path + L"\" \"" + parameters + L"\"";
+    // The shell by its full path: an explorer.exe beside the installer or in the current
+    // folder must not be the one started.
+    const std::wstring command =
+        L"\"" + orl::SystemProgramPath(L"explorer.exe") + L"\" \"" + path + L"\" \"" + parameters + L"\"";
     return WinExec(orl::WideToAnsi(command).c_str(), SW_SHOWNORMAL);
 }
 

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "log/DebugTrace.h"
+#include "utility/base/TrustedLocations.h"
 #include "utility/base/UniqueResource.h"
 #include "utility/orlscriptengine/BridgeObject.h"
 #include "utility/orlscriptengine/NativeCall.h"
@@ -29,7 +30,7 @@ HMODULE loadedHandle(lua_State* L, HMODULE* slot) {
 int load(lua_State* L) {
     const int top = lua_gettop(L);
     const std::wstring path = top > 0 ? ArgText(L, top) : std::wstring();
-    UniqueModule module(LoadLibraryW(path.c_str()));
+    UniqueModule module(LoadTrustedLibrary(path));
     if (!module) {
         const DWORD error = GetLastError();
         lua_pushnil(L);
@@ -81,10 +82,11 @@ int get(lua_State* L) {
 }
 
 // GLibTab[key]: load the named library once per key and keep the object in the table.
+// A name ("kernel32") comes from System32 only, a full path loads that file.
 int libTableIndex(lua_State* L) {
     const int keyType = lua_type(L, 2);
     if (keyType != LUA_TSTRING && keyType != LUA_TNUMBER) return 0;
-    UniqueModule module(LoadLibraryW(ArgText(L, 2).c_str()));
+    UniqueModule module(LoadTrustedLibrary(ArgText(L, 2)));
     if (!module) return 0;
     lua_pushvalue(L, 2);
     pushDllManager(L, module);

@@ -7,6 +7,7 @@
 
 #include "log/DebugTrace.h"
 #include "utility/base/StringConv.h"
+#include "utility/base/TrustedLocations.h"
 #include "utility/base/UniqueResource.h"
 #include "utility/orlscriptengine/HostFunctions.h"
 #include "utility/orlscriptengine/NotExistsTrace.h"
@@ -45,7 +46,7 @@ int Lua_RegSvr32(lua_State* L) {
         lua_pushboolean(L, false);
         return 1;
     }
-    UniqueModule library(LoadLibraryW(path.c_str()));
+    UniqueModule library(LoadTrustedLibrary(path));
     if (!library) {
         XmTrace(L"Fun:%ls, Description: LoadLibrary %ls Failed!\r\n", L"Lua_RegSvr32", path.c_str());
         XM_REPORT_FAILURE(L"");
@@ -70,7 +71,8 @@ int Lua_RegistDll(lua_State* L) {
         lua_pushboolean(L, false);
         return 1;
     }
-    const std::wstring command = L"regsvr32 " + ArgText(L, 2) + L" \"" + path + L"\"";
+    // The registration tool by its full path: never one lying in the installer's folder.
+    const std::wstring command = L"\"" + SystemProgramPath(L"regsvr32.exe") + L"\" " + ArgText(L, 2) + L" \"" + path + L"\"";
     const UINT started = WinExec(WideToAnsi(command).c_str(), SW_HIDE);
     if (started <= 31) XmTrace(L"reg failed!!! %d", static_cast<int>(GetLastError()));
     lua_pushboolean(L, started > 31);

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "log/DebugTrace.h"
+#include "utility/base/TrustedLocations.h"
 #include "utility/base/UniqueResource.h"
 #include "utility/base/orlprocesstoolhelp.h"
 #include "utility/orlscriptengine/HostFunctions.h"
@@ -162,11 +163,14 @@ bool exec(lua_State* L) {
     std::wstring parameters, workingDir;
     if (!PathIsURLW(file.c_str())) {
         if (!ArgExpandedPath(L, 1, file)) return false;
-        if (!PathFileExistsW(file.c_str())) {
+        // A bare program name means the system's program, not a file in the current folder.
+        const std::wstring resolved = SystemProgramPath(file);
+        if (resolved.empty() || !PathFileExistsW(resolved.c_str())) {
             if (isUnpinVerb(verb)) return true;  // nothing to unpin
             XmTrace(L"Fun:%ls, Description:%ls it's not exists!\r\n", L"Lua_Exec", file.c_str());
             return false;
         }
+        file = resolved;
         parameters = ArgText(L, 3);
         workingDir = folderOf(file);
     }
@@ -211,8 +215,14 @@ int Lua_ExplorerExec(lua_State* L) {
 }
 
 int Lua_ShellExec(lua_State* L) {
-    const std::wstring file = ArgText(L, 1);
+    // Scripts name system programs by bare name ("cmd.exe"); the shell would look in the
+    // installer's folder and the current folder first.
+    const std::wstring file = SystemProgramPath(ArgText(L, 1));
     const std::wstring parameters = ArgText(L, 2);
+    if (file.empty()) {
+        lua_pushboolean(L, false);
+        return 1;
+    }
     SHELLEXECUTEINFOW info{};
     info.cbSize = sizeof(info);
     info.lpVerb = L"open";

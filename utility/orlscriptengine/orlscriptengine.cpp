@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "log/DebugTrace.h"
+#include "utility/base/InstallExitCode.h"
 #include "utility/base/StringConv.h"
 #include "utility/orlscriptengine/DllManager.h"
 #include "utility/orlscriptengine/HostFunctions.h"
@@ -137,7 +138,8 @@ std::string ORLScriptEngine::BuildErrorReport(lua_State* L) {
 int ORLScriptEngine::OnScriptError(lua_State* L) {
     const std::wstring text = orl::AnsiToWide(BuildErrorReport(L)) + kReportRequest;
     MessageBoxW(nullptr, text.c_str(), kReportCaption, MB_OK | MB_ICONERROR);
-    ExitProcess(0);
+    // A run that stopped on a script error did not install.
+    ExitProcess(orl::kExitInstallFailure);
 }
 
 std::wstring ORLScriptEngine::GetGlobalText(const char* name) {

@@ -31,7 +31,8 @@ public:
     // lua_pcall of the function below the top nargs values, with OnScriptError as the
     // message handler for the duration of the call.
     static int SafeCall(lua_State* L, int nargs, int nresults);
-    // Message handler: shows the error report and ends the process with exit code 0.
+    // Message handler: shows the error report and ends the process with exit code 1603
+    // (install failure).
     static int OnScriptError(lua_State* L);
     // The report text without the closing request (exposed for tests).
     static std::string BuildErrorReport(lua_State* L);

@@ -1,0 +1,124 @@
+// Installers run from download folders, beside whatever else was downloaded. Libraries
+// named after every library the installer process loads (but the few it must import
+// before it can run any code), and explorer.exe, cmd.exe and regsvr32.exe, all leaving a
+// marker when they run, lie beside the installer and in its current folder: a silent
+// installation that starts the product must take none of them and still install fully.
+#include <windows.h>
+#include <tlhelp32.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <iostream>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "tests/e2e/InstallFixture.h"
+#include "tests/support/ListenerWindow.h"
+#include "tests/support/TestEnv.h"
+#include "utility/base/StringConv.h"
+#include "utility/base/UniqueResource.h"
+
+using namespace orltest;
+using namespace e2e;
+
+namespace {
+
+std::wstring lower(std::wstring text) {
+    std::transform(text.begin(), text.end(), text.begin(), towlower);
+    return text;
+}
+
+// The libraries every process has before the installer's first instruction; the build
+// keeps the installer's eager imports to exactly these.
+std::set<std::wstring> eagerLibraries() {
+    std::set<std::wstring> names;
+    std::istringstream lines(ReadFileBytes(ORL_KNOWN_SYSTEM_DLLS_WIN));
+    std::string line, word;
+    while (std::getline(lines, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream words(line);
+        while (words >> word) names.insert(lower(orl::Utf8ToWide(word)));
+    }
+    return names;
+}
+
+// File names of the modules loaded in a process now.
+std::set<std::wstring> loadedModules(DWORD pid) {
+    std::set<std::wstring> names;
+    orl::UniqueHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPMODULE | TH32CS_SNAPMODULE32, pid));
+    if (!snapshot) return names;
+    MODULEENTRY32W entry{};
+    entry.dwSize = sizeof entry;
+    for (BOOL ok = Module32FirstW(snapshot.get(), &entry); ok; ok = Module32NextW(snapshot.get(), &entry))
+        names.insert(lower(entry.szModule));
+    return names;
+}
+
+std::vector<std::wstring> markers(const std::wstring& folder) {
+    std::vector<std::wstring> found;
+    for (const std::wstring& name : FolderEntries(folder))
+        if (name.size() > 4 && name.compare(name.size() - 4, 4, L".ran") == 0) found.push_back(name);
+    return found;
+}
+
+TEST_F(InstallTest, NothingBesideTheInstallerOrInTheCurrentFolderIsLoadedOrStarted) {
+    // "@st": silent, and the product is started at the end, through the shell.
+    const std::wstring installer = L"PelmoClean_13007_x@st.exe";
+    const std::wstring download = work_ / L"Downloads";
+    const std::wstring current = work_ / L"current";
+    ASSERT_TRUE(CreateDirectoryW(download.c_str(), nullptr));
+    ASSERT_TRUE(CreateDirectoryW(current.c_str(), nullptr));
+
+    // 1. What the installation loads: the modules of the installer process when it tells
+    //    its listener that it is done (it waits in SendMessage meanwhile).
+    std::set<std::wstring> loaded;
+    ListenerWindow listener([&] { loaded = loadedModules(LastInstallerId()); });
+    const std::wstring args = L"/InstallListenWnd " + std::to_wstring(listener.Number()) + L" /path:" + folder_;
+    ASSERT_EQ(Install(installer, args, InstallRun{download, current.c_str(), {}}), 0u);
+    ASSERT_EQ(listener.Received(), 1);
+    ASSERT_TRUE(loaded.count(lower(installer))) << "the module list must hold the installer itself";
+    const std::set<std::wstring> eager = eagerLibraries();
+    std::vector<std::wstring> planted;
+    for (const std::wstring& name : loaded)
+        if (name != lower(installer) && !eager.count(name)) planted.push_back(name);
+    ASSERT_FALSE(planted.empty());
+    std::wstring list;
+    for (const std::wstring& name : planted) list += name + L" ";
+    std::cout << "planted libraries: " << orl::WideToUtf8(list) << std::endl;
+    RecordProperty("planted_libraries", orl::WideToUtf8(list));
+
+    // 2. The plants, beside the installer and in its current folder.
+    const std::wstring library = BinPath(L"orl_plant_marker_dll.dll");
+    const std::wstring program = BinPath(L"orl_plant_marker_exe.exe");
+    for (const std::wstring& folder : {download, current}) {
+        for (const std::wstring& name : planted)
+            ASSERT_TRUE(CopyFileW(library.c_str(), (folder + L"\\" + name).c_str(), FALSE)) << orl::WideToUtf8(name);
+        for (const wchar_t* name : {L"explorer.exe", L"cmd.exe", L"regsvr32.exe"})
+            ASSERT_TRUE(CopyFileW(program.c_str(), (folder + L"\\" + name).c_str(), FALSE));
+    }
+    // The plants do leave their marker when they are run.
+    const std::wstring probe = current + L"\\probe.dll";
+    ASSERT_TRUE(CopyFileW(library.c_str(), probe.c_str(), FALSE));
+    HMODULE probed = LoadLibraryW(probe.c_str());
+    ASSERT_NE(probed, nullptr);
+    FreeLibrary(probed);
+    EXPECT_TRUE(Exists(probe + L".ran"));
+    DeleteFileW((probe + L".ran").c_str());
+    DeleteFileW(probe.c_str());
+
+    // 3. The same installation again, on a machine without the product.
+    ResetProduct(folder_);
+    DeleteFileW(journal_.c_str());
+    ASSERT_EQ(Install(installer, args, InstallRun{download, current.c_str(), {}}), 0u);
+    EXPECT_TRUE(dialogs_.empty());
+    for (const std::wstring& folder : {download, current}) {
+        std::wstring ran;
+        for (const std::wstring& name : markers(folder)) ran += name + L" ";
+        EXPECT_TRUE(ran.empty()) << "planted code ran: " << orl::WideToUtf8(ran);
+    }
+    ExpectCompleteInstallation(folder_, Journal());
+}
+
+}  // namespace
