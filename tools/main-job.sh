@@ -97,7 +97,14 @@ find_window() {  # the installer window's X id and geometry, once it is mapped
   done
   [ -n "$id" ] || return 1
   win_id=$id
-  eval "$(xdotool getwindowgeometry --shell "$id" | sed -n 's/^\(X\|Y\|WIDTH\|HEIGHT\)=/win_&/p' | tr 'A-Z' 'a-z' | sed 's/^win_width/win_w/; s/^win_height/win_h/')"
+  # The window is created at the layout's size and then scaled for the DPI: wait for that.
+  tries=0
+  while :; do
+    eval "$(xdotool getwindowgeometry --shell "$id" | sed -n 's/^\(X\|Y\|WIDTH\|HEIGHT\)=/win_&/p' | tr 'A-Z' 'a-z' | sed 's/^win_width/win_w/; s/^win_height/win_h/')"
+    [ "$win_w" -eq $(( 600 * dpi / 96 )) ] && break
+    tries=$((tries + 1)); [ $tries -lt 100 ] || break
+    sleep 0.1
+  done
 }
 at() {  # a layout point on the screen: "x y"
   echo "$(( win_x + $1 * dpi / 96 )) $(( win_y + $2 * dpi / 96 ))"
