@@ -100,14 +100,17 @@ public:
         stop_ = true;
         if (thread_.joinable()) thread_.join();
     }
-    // The longest answer among probes sent within [from, to].
-    double Longest(double from, double to, size_t* count = nullptr) const {
+    // The longest answer among probes sent within [from, to], and when it was sent.
+    double Longest(double from, double to, size_t* count = nullptr, double* sentAt = nullptr) const {
         std::lock_guard<std::mutex> guard(lock_);
         double longest = 0;
         size_t n = 0;
         for (const auto& s : samples_) {
             if (s.first < from || s.first > to) continue;
-            longest = std::max(longest, s.second);
+            if (s.second > longest) {
+                longest = s.second;
+                if (sentAt) *sentAt = s.first;
+            }
             ++n;
         }
         if (count) *count = n;
@@ -194,7 +197,7 @@ int main(int argc, char** argv) {
 
     // 2. The window thread's longest silence while a real installation runs.
     double clickAt = 0, progressAt = 0, doneAt = 0;
-    double longestAll = 0, longestWorker = 0, longestIdle = 0;
+    double longestAll = 0, longestWorker = 0, longestIdle = 0, longestAt = 0;
     size_t probesAll = 0, probesIdle = 0;
     {
         InstallerWindow window;
@@ -218,7 +221,7 @@ int main(int argc, char** argv) {
         doneAt = now();
         probe.Stop();
         longestAll = probe.Longest(clickAt, doneAt, &probesAll);
-        longestWorker = probe.Longest(progressAt, doneAt);
+        longestWorker = probe.Longest(progressAt, doneAt, nullptr, &longestAt);
         ::PostMessageW(window.Window(), WM_CLOSE, 0, 0);
         window.WaitForExit(20000);
     }
@@ -244,8 +247,9 @@ int main(int argc, char** argv) {
     row(what, longestAll, longestIdle, longestAll < 0.050 ? "< 50 ms: ok" : "< 50 ms: MISSED");
     row("  of which while the worker runs (progress page shown)", longestWorker, longestIdle,
         longestWorker < 0.050 ? "< 50 ms: ok" : "< 50 ms: MISSED");
-    std::printf("installation: click -> progress page %.0f ms, progress page -> completion page %.0f ms; "
-                "reference: the idle minimal window probed %zu times\n",
-                (progressAt - clickAt) * 1e3, (doneAt - progressAt) * 1e3, probesIdle);
+    std::printf("installation: click -> progress page %.0f ms, progress page -> completion page %.0f ms; the "
+                "longest gap began %.0f ms after the progress page showed; reference: the idle minimal window "
+                "probed %zu times\n",
+                (progressAt - clickAt) * 1e3, (doneAt - progressAt) * 1e3, (longestAt - progressAt) * 1e3, probesIdle);
     return 0;
 }
