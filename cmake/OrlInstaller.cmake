@@ -60,5 +60,6 @@ function(orl_add_installer target)
 
   add_executable(${target} WIN32 ${CMAKE_SOURCE_DIR}/orlinstaller/main.cpp ${gen}/installer.rc)
   target_link_libraries(${target} PRIVATE orl_installer_core)
-  target_link_options(${target} PRIVATE -municode -s)
+  # Large-address aware: the payload's mapped image and the decoder share 32-bit space.
+  target_link_options(${target} PRIVATE -municode -s -Wl,--large-address-aware)
 endfunction()

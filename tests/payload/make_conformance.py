@@ -3,8 +3,12 @@
 7-Zip makes of them.
 
 OUT/src/                 the files packed (every kind of entry the installer meets)
+OUT/src-eight/           eight 4 MB files and files without data (bsdtar puts those last)
 OUT/<case>.7z            the source packed by 7zz or bsdtar with one set of options
 OUT/ref/<case>/          `7zz x` of that archive (only for archives we must decode)
+OUT/write-fail-<size>.7z four files of one block; the second is written into a full disk:
+OUT/write-fail-<size>/   its target, where "2-fails.dat" links to /dev/full and the
+                         later entries' files already exist with older contents
 OUT/cases.txt            one line per case: "<case> ok" or "<case> refused"
 
 Everything is rebuilt on every run, from fixed seeds, so the test compares our extraction
@@ -95,6 +99,32 @@ def make_source(root):
     write(os.path.join(root, 'z-last.txt'), text(5000), base + 70_000_000)
 
 
+def make_eight(root):
+    # Eight 4 MB files in one block, then files without data, which bsdtar stores last.
+    rng = random.Random(8)
+    for i in range(8):
+        write(os.path.join(root, f'file{i}.bin'), rng.randbytes(64 * KB) * 64)
+    write(os.path.join(root, 'zero-a.txt'), b'')
+    write(os.path.join(root, 'zero-b.txt'), b'')
+    os.makedirs(os.path.join(root, 'folder'), exist_ok=True)
+
+
+def make_write_fail(out, size_name, size):
+    # One block: a file, the one that cannot be written, two more that exist already.
+    rng = random.Random(size)
+    src = os.path.join(out, 'src-write-fail-' + size_name)
+    write(os.path.join(src, '1-first.dat'), b'first\n')
+    write(os.path.join(src, '2-fails.dat'), rng.randbytes(4 * KB) * (size // (4 * KB)))
+    write(os.path.join(src, '3-later.dat'), b'third, new\n')
+    write(os.path.join(src, '4-later.dat'), b'fourth, new\n')
+    sevenzip(out, src, 'write-fail-' + size_name, ['-m0=LZMA', '-ms=on'])
+    target = os.path.join(out, 'write-fail-' + size_name)
+    os.makedirs(target)
+    os.symlink('/dev/full', os.path.join(target, '2-fails.dat'))
+    write(os.path.join(target, '3-later.dat'), b'third, old\n', 1_500_000_000_000_000_000)
+    write(os.path.join(target, '4-later.dat'), b'fourth, old\n', 1_500_000_000_000_000_000)
+
+
 def run(argv, cwd=None):
     subprocess.run(argv, cwd=cwd, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
@@ -106,7 +136,8 @@ def sevenzip(out, src, name, options):
 
 
 def bsdtar(out, src, name, compression):
-    run(['bsdtar', '--format', '7zip', '--options', '7zip:compression=' + compression,
+    level = ',7zip:compression-level=1' if compression != 'store' else ''
+    run(['bsdtar', '--format', '7zip', '--options', '7zip:compression=' + compression + level,
          '-cf', os.path.join(out, name + '.7z'), '.'], cwd=src)
 
 
@@ -125,6 +156,13 @@ def main():
     for name, options in REFUSED_SEVENZIP.items():
         sevenzip(out, src, name, options)
         cases.append((name, 'refused'))
+    eight = os.path.join(out, 'src-eight')
+    make_eight(eight)
+    bsdtar(out, eight, 'bsdtar-eight-files-then-empty', 'lzma1')
+    cases.append(('bsdtar-eight-files-then-empty', 'ok'))
+    # Small enough to be decoded whole before it is created, and larger than the ring.
+    make_write_fail(out, 'small', 64 * KB)
+    make_write_fail(out, 'big', 12 * MB)
     for name, compression in REFUSED_BSDTAR.items():
         bsdtar(out, src, name, compression)
         cases.append((name, 'refused'))
