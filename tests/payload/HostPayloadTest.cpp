@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cstring>
+#include <vector>
+
 #include "tests/payload/PayloadTestSupport.h"
 #include "tests/support/TestEnv.h"
 #include "utility/base/StringConv.h"
@@ -154,9 +157,9 @@ TEST_F(HostPayload, CallbacksTakenFromTheTopOfTheStack) {
     EXPECT_EQ(engine_.GetGlobalInteger("fourCount"), static_cast<lua_Integer>(sampleFiles - 1));
 }
 
-// 700 MiB of zeros and a small file after them in one block, extracted from this
-// program's resource as the install script does: more than a whole-block decoder could
-// hold next to the resource in a 32-bit process. Checked as it is read back, piece by
+// 1280 MiB of zeros and a small file after them in one block, extracted from this
+// program's resource as the install script does, in a process of 2 GiB address space:
+// more than a whole-block decoder could ever hold. Checked as it is read back, piece by
 // piece.
 TEST_F(HostPayload, PayloadLargerThanTheAddressSpaceAllowsWholeInstalls) {
     ASSERT_TRUE(Run(R"(ok = Lua_UnCompress7z("BIG.7Z", out))"));
@@ -165,16 +168,17 @@ TEST_F(HostPayload, PayloadLargerThanTheAddressSpaceAllowsWholeInstalls) {
     orl::UniqueHandle file(CreateFileW(huge.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                        FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
     ASSERT_TRUE(file);
-    std::vector<char> piece(1 << 20);
-    unsigned long long total = 0, nonZero = 0;
+    const std::vector<char> zeros(1 << 20);
+    std::vector<char> piece(zeros.size());
+    unsigned long long total = 0, nonZeroPieces = 0;
     DWORD got = 0;
     while (ReadFile(file.get(), piece.data(), static_cast<DWORD>(piece.size()), &got, nullptr) && got) {
-        for (DWORD i = 0; i < got; ++i) nonZero += piece[i] != 0;
+        nonZeroPieces += std::memcmp(piece.data(), zeros.data(), got) != 0;
         total += got;
     }
     file.reset();
-    EXPECT_EQ(total, 700ull << 20);
-    EXPECT_EQ(nonZero, 0u);
+    EXPECT_EQ(total, 1280ull << 20);
+    EXPECT_EQ(nonZeroPieces, 0u);
     EXPECT_EQ(orltest::ReadFileBytes(Out() + L"\\tail.txt"), "after the big one\n");
     DeleteFileW(huge.c_str());
 }

@@ -1,14 +1,14 @@
 #!/usr/bin/env python3
-"""make_big_payload.py WORK OUT: a payload larger than a 32-bit process could hold whole:
-one 700 MiB file of zeros (sparse on disk, packed to about 100 KB with a 1 MiB dictionary,
-so decoding wraps the dictionary hundreds of times) and a small file after it in the same
+"""make_big_payload.py WORK OUT: a payload that a 32-bit process without large-address
+awareness could not hold whole: one 1280 MiB file of zeros (sparse on disk, packed to
+about 200 KB with a 1 MiB dictionary, so decoding wraps the dictionary over a thousand times) and a small file after it in the same
 block, stored with its first two bytes exchanged as the installer's payload resource is."""
 import os
 import shutil
 import subprocess
 import sys
 
-BIG = 700 << 20
+BIG = 1280 << 20
 
 
 def main():
