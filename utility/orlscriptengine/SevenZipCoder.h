@@ -25,6 +25,12 @@ public:
 
 using SevenZipCoderPtr = std::unique_ptr<SevenZipCoder>;
 
+// Coder properties are little-endian.
+inline UInt32 ReadUi32(const Byte* p) {
+    return p[0] | (static_cast<UInt32>(p[1]) << 8) | (static_cast<UInt32>(p[2]) << 16) |
+           (static_cast<UInt32>(p[3]) << 24);
+}
+
 // Method identifiers of the coders and filters a chain can hold.
 enum SevenZipMethod : UInt32 {
     kMethodCopy = 0,

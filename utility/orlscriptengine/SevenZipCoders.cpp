@@ -15,11 +15,6 @@ namespace {
 
 const ISzAlloc kAlloc = {SzAlloc, SzFree};
 
-UInt32 ReadUi32(const Byte* p) {
-    return p[0] | (static_cast<UInt32>(p[1]) << 8) | (static_cast<UInt32>(p[2]) << 16) |
-           (static_cast<UInt32>(p[3]) << 24);
-}
-
 // A stretch of the archive. In memory it is handed out in place; from a file it comes
 // through a buffer of its own.
 class PackStream final : public SevenZipCoder {
@@ -80,13 +75,13 @@ private:
     UInt64 left_;
 };
 
-// LZMA and LZMA2: the decoder's own dictionary is the output window. It is allocated no
+// LZMA and LZMA2: the decoder's dictionary is the output window. It is allocated no
 // larger than the stage's output, so a small block of an archive made with a huge
 // dictionary costs only its own size.
 class DictionaryCoder : public SevenZipCoder {
 public:
     DictionaryCoder(SevenZipCoderPtr in, UInt64 size, bool markRequired)
-        : in_(std::move(in)), left_(size), markRequired_(markRequired) {}
+        : outSize_(size), in_(std::move(in)), left_(size), markRequired_(markRequired) {}
 
     SRes Look(const Byte** data, size_t* size) override {
         CLzmaDec& d = Dec();
@@ -105,6 +100,16 @@ public:
     void Skip(size_t n) override { out_ += n; }
 
 protected:
+    // The dictionary is ours: exactly the archive's size, or the output's when smaller.
+    // (The decoder's own allocation would round it up.)
+    SRes AllocateDictionary(UInt32 dictionarySize) {
+        const UInt64 size = outSize_ < dictionarySize ? (outSize_ ? outSize_ : 1) : dictionarySize;
+        dictionary_.reset(new (std::nothrow) Byte[static_cast<size_t>(size)]);
+        if (!dictionary_) return SZ_ERROR_MEM;
+        Dec().dic = dictionary_.get();
+        Dec().dicBufSize = static_cast<SizeT>(size);
+        return SZ_OK;
+    }
     virtual CLzmaDec& Dec() = 0;
     virtual SRes Step(SizeT dicLimit, const Byte* src, SizeT* srcLen, ELzmaFinishMode mode, ELzmaStatus* status) = 0;
 
@@ -155,6 +160,8 @@ private:
         }
     }
 
+    const UInt64 outSize_;
+    std::unique_ptr<Byte[]> dictionary_;
     SevenZipCoderPtr in_;
     UInt64 left_;
     const bool markRequired_;
@@ -164,19 +171,15 @@ private:
 
 class LzmaCoder final : public DictionaryCoder {
 public:
-    LzmaCoder(SevenZipCoderPtr in, UInt64 size) : DictionaryCoder(std::move(in), size, false), size_(size) {
+    LzmaCoder(SevenZipCoderPtr in, UInt64 size) : DictionaryCoder(std::move(in), size, false) {
         LzmaDec_CONSTRUCT(&dec_)
     }
-    ~LzmaCoder() override { LzmaDec_Free(&dec_, &kAlloc); }
+    ~LzmaCoder() override { LzmaDec_FreeProbs(&dec_, &kAlloc); }
 
     SRes Init(const Byte* props, size_t propsSize) {
         if (propsSize != LZMA_PROPS_SIZE) return SZ_ERROR_UNSUPPORTED;
-        Byte capped[LZMA_PROPS_SIZE];
-        std::memcpy(capped, props, sizeof(capped));
-        UInt32 dictionary = ReadUi32(props + 1);
-        if (size_ < dictionary) dictionary = static_cast<UInt32>(size_ < 4096 ? 4096 : size_);
-        for (int i = 0; i < 4; ++i) capped[1 + i] = static_cast<Byte>(dictionary >> (8 * i));
-        if (const SRes res = LzmaDec_Allocate(&dec_, capped, LZMA_PROPS_SIZE, &kAlloc)) return res;
+        if (const SRes res = LzmaDec_AllocateProbs(&dec_, props, LZMA_PROPS_SIZE, &kAlloc)) return res;
+        if (const SRes res = AllocateDictionary(dec_.prop.dicSize)) return res;
         LzmaDec_Init(&dec_);
         return SZ_OK;
     }
@@ -187,36 +190,29 @@ private:
         return LzmaDec_DecodeToDic(&dec_, limit, src, srcLen, mode, status);
     }
     CLzmaDec dec_;
-    UInt64 size_;
 };
 
 class Lzma2Coder final : public DictionaryCoder {
 public:
-    Lzma2Coder(SevenZipCoderPtr in, UInt64 size) : DictionaryCoder(std::move(in), size, true), size_(size) {
+    Lzma2Coder(SevenZipCoderPtr in, UInt64 size) : DictionaryCoder(std::move(in), size, true) {
         Lzma2Dec_CONSTRUCT(&dec_)
     }
-    ~Lzma2Coder() override { Lzma2Dec_Free(&dec_, &kAlloc); }
+    ~Lzma2Coder() override { Lzma2Dec_FreeProbs(&dec_, &kAlloc); }
 
     SRes Init(const Byte* props, size_t propsSize) {
         if (propsSize != 1 || props[0] > 40) return SZ_ERROR_UNSUPPORTED;
-        // The smallest dictionary property that still covers the output.
-        Byte prop = props[0];
-        while (prop > 0 && DictionarySize(prop - 1) >= size_) --prop;
-        if (const SRes res = Lzma2Dec_Allocate(&dec_, prop, &kAlloc)) return res;
+        if (const SRes res = Lzma2Dec_AllocateProbs(&dec_, props[0], &kAlloc)) return res;
+        if (const SRes res = AllocateDictionary(dec_.decoder.prop.dicSize)) return res;
         Lzma2Dec_Init(&dec_);
         return SZ_OK;
     }
 
 private:
-    static UInt64 DictionarySize(unsigned prop) {
-        return prop >= 40 ? 0xFFFFFFFFu : static_cast<UInt64>(2 | (prop & 1)) << (prop / 2 + 11);
-    }
     CLzmaDec& Dec() override { return dec_.decoder; }
     SRes Step(SizeT limit, const Byte* src, SizeT* srcLen, ELzmaFinishMode mode, ELzmaStatus* status) override {
         return Lzma2Dec_DecodeToDic(&dec_, limit, src, srcLen, mode, status);
     }
     CLzma2Dec dec_;
-    UInt64 size_;
 };
 
 // PPMd (variant H with the 7z range coder), one symbol at a time into a fixed buffer.

@@ -13,11 +13,6 @@
 namespace orl {
 namespace {
 
-UInt32 ReadUi32(const Byte* p) {
-    return p[0] | (static_cast<UInt32>(p[1]) << 8) | (static_cast<UInt32>(p[2]) << 16) |
-           (static_cast<UInt32>(p[3]) << 24);
-}
-
 // Ends with the input: it must have nothing left either.
 SRes InputEnded(SevenZipCoder& in) {
     const Byte* data = nullptr;
