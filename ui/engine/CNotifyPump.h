@@ -62,7 +62,7 @@ private:
 //   SKINUI_END_NOTIFY_MAP()
 #define SKINUI_DECLARE_NOTIFY_MAP()                                  \
 public:                                                              \
-    static const ::SkinUI::NotifyMap* GetThisNotifyMap();            \
+    [[maybe_unused]] static const ::SkinUI::NotifyMap* GetThisNotifyMap(); \
     const ::SkinUI::NotifyMap* GetNotifyMap() const override;        \
                                                                      \
 private:                                                             \
