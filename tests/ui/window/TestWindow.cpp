@@ -104,7 +104,7 @@ public:
         WindowImplBase::Notify(msg);
     }
 
-    SKINUI_DECLARE_NOTIFY_MAP()
+    SKINUI_DECLARE_NOTIFY_MAP(TestWindow)
 
 protected:
     std::wstring GetSkinFile() override { return layout_; }
