@@ -60,7 +60,10 @@ public:
 
 class Builder : public ::testing::Test {
 protected:
-    void TearDown() override { uitest::ResetSkin(); }
+    void TearDown() override {
+        CPaintManagerUI::SetAllDPI(96);
+        uitest::ResetSkin();
+    }
     // Builds markup text with a manager and attaches the result (names entered).
     CControlUI* build(const wchar_t* xml, IDialogBuilderCallback* cb = nullptr) {
         CDialogBuilder builder;
@@ -77,7 +80,8 @@ TEST_F(Builder, FixtureLayoutBuildsFromTheArchive) {
     uitest::UseSkinArchive();
     TestWindow window;
     pm_.Init(window.get());
-    pm_.GetDPIObj()->SetScale(120);
+    // The layout asks for autodpi: attach applies the process DPI, so that is what is set.
+    CPaintManagerUI::SetAllDPI(120);
     CDialogBuilder builder;
     CControlUI* root = builder.Create(L"Layout/Layout.xml", nullptr, nullptr, &pm_);
     ASSERT_NE(root, nullptr) << builder.GetLastErrorMessage();

@@ -22,12 +22,16 @@ void replaceAll(std::wstring& text, const wchar_t* from, const wchar_t* to) {
 }  // namespace
 
 CControlUI::CControlUI() = default;
-CControlUI::~CControlUI() = default;
+
+CControlUI::~CControlUI() {
+    // No focus, hover, timer, group or name entry may outlive the control.
+    if (manager_ != nullptr) manager_->ReapObjects(this);
+}
 
 const wchar_t* CControlUI::GetClass() const { return L"ControlUI"; }
 
 void* CControlUI::GetInterface(const wchar_t* name) {
-    return std::wcscmp(name, L"Control") == 0 ? this : nullptr;
+    return NameIs(name, L"Control") ? this : nullptr;
 }
 
 void CControlUI::SetManager(CPaintManagerUI* manager, CControlUI* parent, bool init) {
@@ -43,10 +47,29 @@ void CControlUI::SetToolTip(const std::wstring& text) {
     replaceAll(tooltip_, L"<n>", L"\r\n");
 }
 
-void CControlUI::SetPos(RECT rc, bool) {
+void CControlUI::SetPos(RECT rc, bool invalidate) {
     if (rc.right < rc.left) rc.right = rc.left;
     if (rc.bottom < rc.top) rc.bottom = rc.top;
+    rc = applyPaddingCenter(rc);
+    updateNeeded_ = false;
+    if (::EqualRect(&rc, &itemRect_)) return;
+    const RECT old = itemRect_;
     itemRect_ = rc;
+    if (invalidate && manager_ != nullptr && IsVisible()) {
+        RECT both{};
+        ::UnionRect(&both, &old, &itemRect_);
+        manager_->Invalidate(both);
+    }
+}
+
+RECT CControlUI::applyPaddingCenter(RECT rc) const {
+    // After the layout placed the control: centred on the parent's whole rectangle,
+    // regardless of the parent's inset and the control's own padding.
+    if (float_ || parent_ == nullptr || (!horzPaddingCenter_ && !vertPaddingCenter_)) return rc;
+    const RECT& p = parent_->GetPos();
+    const UiRect c = CentreInParent(UiRect{rc.left, rc.top, rc.right, rc.bottom}, UiRect{p.left, p.top, p.right, p.bottom},
+                                    horzPaddingCenter_, vertPaddingCenter_);
+    return RECT{c.left, c.top, c.right, c.bottom};
 }
 
 int CControlUI::ScaleValue(int value) const { return manager_ ? manager_->GetDPIObj()->Scale(value) : value; }

@@ -1,5 +1,5 @@
-// The common attributes of every control (exact, case-sensitive names); any other name
-// becomes a custom attribute.
+// The common attributes of every control (exact, case-sensitive names) and the lookup
+// that walks a class's table chain; any other name becomes a custom attribute.
 #include <algorithm>
 #include <cwchar>
 
@@ -9,121 +9,124 @@
 namespace SkinUI {
 namespace {
 
-RECT readRect(const wchar_t* value) {
-    int v[4];
-    ParseIntList(value, v, 4);
-    return RECT{v[0], v[1], v[2], v[3]};
-}
-
-bool is(const wchar_t* a, const wchar_t* b) { return std::wcscmp(a, b) == 0; }
-
 // to - from without overflow (edges come from markup); a negative span stays negative.
 int span(int from, int to) {
     const long long d = static_cast<long long>(to) - from;
     return static_cast<int>(std::max<long long>(-1, std::min<long long>(0x7FFFFFFF, d)));
 }
 
-// The member a boolean attribute sets, or nullptr.
-bool* boolMember(const wchar_t* name, bool* const* members, const wchar_t* const* names, size_t n) {
-    for (size_t i = 0; i < n; ++i) {
-        if (is(name, names[i])) return members[i];
+// "{\n}" in markup text is a line break.
+std::wstring withLineBreaks(const wchar_t* value) {
+    std::wstring text(value);
+    for (size_t at = text.find(L"{\\n}"); at != std::wstring::npos; at = text.find(L"{\\n}", at + 1)) {
+        text.replace(at, 4, L"\n");
     }
-    return nullptr;
+    return text;
 }
 
 }  // namespace
 
-// Position, size limits, padding, floating, colours and borders; false for other names.
-bool CControlUI::setGeometryOrColor(const wchar_t* name, const wchar_t* value) {
-    if (is(name, L"pos")) {
-        RECT rc = readRect(value);
-        fixedXY_.cx = rc.left >= 0 ? rc.left : rc.right;
-        fixedXY_.cy = rc.top >= 0 ? rc.top : rc.bottom;
-        SetFixedWidth(span(rc.left, rc.right));
-        SetFixedHeight(span(rc.top, rc.bottom));
-    } else if (is(name, L"float")) setFloatValue(value);
-    else if (is(name, L"innerstyle")) ApplyAttributeList(value);
-    else if (is(name, L"floatalign")) setFloatAlign(value);
-    else if (is(name, L"padding")) padding_ = readRect(value);
-    else if (is(name, L"gradient")) gradientHorizontal_ = std::wcscmp(value, L"hor") == 0;
-    else if (is(name, L"bkcolor") || is(name, L"bkcolor1")) bkColor_ = ParseColor(value);
-    else if (is(name, L"bkcolorround")) bkColorRound_ = ParseInt(value);
-    else if (is(name, L"bkcolor2")) bkColor2_ = ParseColor(value);
-    else if (is(name, L"bkcolor3")) bkColor3_ = ParseColor(value);
-    else if (is(name, L"forecolor")) foreColor_ = ParseColor(value);
-    else if (is(name, L"bordercolor")) borderColor_ = ParseColor(value);
-    else if (is(name, L"focusbordercolor")) focusBorderColor_ = ParseColor(value);
-    else if (is(name, L"bordersize")) {
-        if (std::wcschr(value, L',') != nullptr) borderSize_ = readRect(value);
-        else {
-            const int v = ParseInt(value);
-            borderSize_ = RECT{v, v, v, v};
-        }
-    } else if (is(name, L"leftbordersize")) borderSize_.left = ParseInt(value);
-    else if (is(name, L"topbordersize")) borderSize_.top = ParseInt(value);
-    else if (is(name, L"rightbordersize")) borderSize_.right = ParseInt(value);
-    else if (is(name, L"bottombordersize")) borderSize_.bottom = ParseInt(value);
-    else if (is(name, L"borderstyle")) borderStyle_ = ParseInt(value);
-    else if (is(name, L"borderround")) {
-        int v[2];
-        ParseIntList(value, v, 2);
-        borderRound_ = SIZE{v[0], v[1]};
-    } else if (is(name, L"width")) SetFixedWidth(ParseInt(value));
-    else if (is(name, L"height")) SetFixedHeight(ParseInt(value));
-    else if (is(name, L"minwidth")) SetMinWidth(ParseInt(value));
-    else if (is(name, L"minheight")) SetMinHeight(ParseInt(value));
-    else if (is(name, L"maxwidth")) SetMaxWidth(ParseInt(value));
-    else if (is(name, L"maxheight")) SetMaxHeight(ParseInt(value));
-    else return false;
-    return true;
-}
+using C = CControlUI;
+
+const AttributeEntry CControlUI::kAttributeEntries[] = {
+    SKINUI_ATTRIBUTE(C, L"pos", self.setPosValue(value)),
+    SKINUI_ATTRIBUTE(C, L"float", self.setFloatValue(value)),
+    SKINUI_ATTRIBUTE(C, L"innerstyle", self.ApplyAttributeList(value)),
+    SKINUI_ATTRIBUTE(C, L"floatalign", self.setFloatAlign(value)),
+    {L"padding", ApplyRect<C, &C::padding_>},
+    SKINUI_ATTRIBUTE(C, L"gradient", self.gradientHorizontal_ = NameIs(value, L"hor")),
+    {L"bkcolor", ApplyColor<C, &C::bkColor_>},
+    {L"bkcolor1", ApplyColor<C, &C::bkColor_>},
+    {L"bkcolorround", ApplyInt<C, &C::bkColorRound_>},
+    {L"bkcolor2", ApplyColor<C, &C::bkColor2_>},
+    {L"bkcolor3", ApplyColor<C, &C::bkColor3_>},
+    {L"forecolor", ApplyColor<C, &C::foreColor_>},
+    {L"bordercolor", ApplyColor<C, &C::borderColor_>},
+    {L"focusbordercolor", ApplyColor<C, &C::focusBorderColor_>},
+    {L"colorhsl", ApplyBool<C, &C::colorHsl_>},
+    SKINUI_ATTRIBUTE(C, L"bordersize", self.setBorderSize(value)),
+    SKINUI_ATTRIBUTE(C, L"leftbordersize", self.borderSize_.left = ParseInt(value)),
+    SKINUI_ATTRIBUTE(C, L"topbordersize", self.borderSize_.top = ParseInt(value)),
+    SKINUI_ATTRIBUTE(C, L"rightbordersize", self.borderSize_.right = ParseInt(value)),
+    SKINUI_ATTRIBUTE(C, L"bottombordersize", self.borderSize_.bottom = ParseInt(value)),
+    {L"borderstyle", ApplyInt<C, &C::borderStyle_>},
+    {L"borderround", ApplySize<C, &C::borderRound_>},
+    {L"bkimage", ApplyText<C, &C::bkImage_>},
+    {L"foreimage", ApplyText<C, &C::foreImage_>},
+    SKINUI_ATTRIBUTE(C, L"width", self.SetFixedWidth(ParseInt(value))),
+    SKINUI_ATTRIBUTE(C, L"height", self.SetFixedHeight(ParseInt(value))),
+    SKINUI_ATTRIBUTE(C, L"minwidth", self.SetMinWidth(ParseInt(value))),
+    SKINUI_ATTRIBUTE(C, L"minheight", self.SetMinHeight(ParseInt(value))),
+    SKINUI_ATTRIBUTE(C, L"maxwidth", self.SetMaxWidth(ParseInt(value))),
+    SKINUI_ATTRIBUTE(C, L"maxheight", self.SetMaxHeight(ParseInt(value))),
+    SKINUI_ATTRIBUTE(C, L"name", self.SetName(value)),
+    {L"drag", ApplyBool<C, &C::drag_>},
+    {L"drop", ApplyBool<C, &C::drop_>},
+    {L"dragmove", ApplyBool<C, &C::dragMove_>},
+    {L"resourcetext", ApplyBool<C, &C::resourceText_>},
+    SKINUI_ATTRIBUTE(C, L"text", self.SetText(withLineBreaks(value))),
+    SKINUI_ATTRIBUTE(C, L"tooltip", self.SetToolTip(value)),
+    {L"userdata", ApplyText<C, &C::userData_>},
+    SKINUI_ATTRIBUTE(C, L"enabled", self.SetEnabled(ParseBool(value))),
+    SKINUI_ATTRIBUTE(C, L"mouse", self.SetMouseEnabled(ParseBool(value))),
+    SKINUI_ATTRIBUTE(C, L"keyboard", self.SetKeyboardEnabled(ParseBool(value))),
+    SKINUI_ATTRIBUTE(C, L"visible", self.SetVisible(ParseBool(value))),
+    SKINUI_ATTRIBUTE(C, L"shortcut", self.shortcut_ = value[0]),
+    {L"menu", ApplyBool<C, &C::menu_>},
+    SKINUI_ATTRIBUTE(C, L"cursor", self.setCursor(value)),
+    {L"virtualwnd", ApplyText<C, &C::virtualWnd_>},
+    {L"isdynamic", ApplyBool<C, &C::dynamic_>},
+    // Only the exact word turns centring on; "1" does not.
+    SKINUI_ATTRIBUTE(C, L"horzpaddingcenter", self.horzPaddingCenter_ = NameIs(value, L"true")),
+    SKINUI_ATTRIBUTE(C, L"vertpaddingcenter", self.vertPaddingCenter_ = NameIs(value, L"true")),
+    SKINUI_ATTRIBUTE(C, L"BkImageSwitchRes", self.switchRes_[L"BkImageSwitchRes"] = value),
+    SKINUI_ATTRIBUTE(C, L"ForeImageSwitchRes", self.switchRes_[L"ForeImageSwitchRes"] = value),
+    SKINUI_ATTRIBUTE(C, L"TextColorSwitchRes", self.switchRes_[L"TextColorSwitchRes"] = value),
+    SKINUI_ATTRIBUTE(C, L"BkColorSwitchRes", self.switchRes_[L"BkColorSwitchRes"] = value),
+    {L"TabSuppot", ApplyBool<C, &C::tabSupport_>},
+    {L"Tag", ApplyInt<C, &C::tag_>},
+    {L"DPIPadding", ApplyBool<C, &C::dpiPadding_>},
+    {L"DPITextPadding", ApplyBool<C, &C::dpiTextPadding_>},
+    {L"ReponseMouseEnterLeave", ApplyBool<C, &C::responseMouseEnterLeave_>},
+};
+
+const AttributeTable CControlUI::kAttributes = {nullptr, CControlUI::kAttributeEntries,
+                                                sizeof(CControlUI::kAttributeEntries) / sizeof(AttributeEntry)};
 
 void CControlUI::SetAttribute(const wchar_t* name, const wchar_t* value) {
     if (name == nullptr) return;
     if (value == nullptr) value = L"";
-    // 0. A value naming a style applies that style instead.
-    if (ApplyStyleValue(value)) return;
-
-    static const wchar_t* const kBoolNames[] = {
-        L"visible", L"enabled", L"mouse", L"keyboard", L"menu", L"drag", L"drop", L"dragmove",
-        L"resourcetext", L"isdynamic", L"colorhsl", L"DPIPadding", L"DPITextPadding",
-        L"ReponseMouseEnterLeave", L"TabSuppot",
-    };
-    bool* const boolMembers[] = {
-        &visible_, &enabled_, &mouseEnabled_, &keyboardEnabled_, &menu_, &drag_, &drop_, &dragMove_,
-        &resourceText_, &dynamic_, &colorHsl_, &dpiPadding_, &dpiTextPadding_,
-        &responseMouseEnterLeave_, &tabSupport_,
-    };
-    if (bool* flag = boolMember(name, boolMembers, kBoolNames, sizeof kBoolNames / sizeof *kBoolNames)) {
-        const bool v = ParseBool(value);
-        if (flag == &visible_) SetVisible(v);
-        else if (flag == &enabled_) SetEnabled(v);
-        else *flag = v;
-        return;
-    }
-
-    if (setGeometryOrColor(name, value)) return;
-    if (is(name, L"bkimage")) bkImage_ = value;
-    else if (is(name, L"foreimage")) foreImage_ = value;
-    else if (is(name, L"name")) SetName(value);
-    else if (is(name, L"text")) {
-        std::wstring text(value);
-        for (size_t at = text.find(L"{\\n}"); at != std::wstring::npos; at = text.find(L"{\\n}", at + 1)) {
-            text.replace(at, 4, L"\n");
+    // Derived classes handle their own names first, before any style lookup.
+    for (const AttributeTable* t = &GetAttributeTable(); t != nullptr && t != &kAttributes; t = t->base) {
+        if (const AttributeEntry* e = t->FindOwn(name)) {
+            e->apply(*this, value);
+            return;
         }
-        SetText(text);
-    } else if (is(name, L"tooltip")) SetToolTip(value);
-    else if (is(name, L"userdata")) userData_ = value;
-    else if (is(name, L"shortcut")) shortcut_ = value[0];
-    else if (is(name, L"cursor")) setCursor(value);
-    else if (is(name, L"virtualwnd")) virtualWnd_ = value;
-    else if (is(name, L"horzpaddingcenter")) horzPaddingCenter_ = std::wcscmp(value, L"true") == 0;
-    else if (is(name, L"vertpaddingcenter")) vertPaddingCenter_ = std::wcscmp(value, L"true") == 0;
-    else if (is(name, L"BkImageSwitchRes") || is(name, L"ForeImageSwitchRes") || is(name, L"TextColorSwitchRes") ||
-             is(name, L"BkColorSwitchRes")) {
-        switchRes_[name] = value;
-    } else if (is(name, L"Tag")) tag_ = ParseInt(value);
+    }
+    // A value naming a style applies that style instead.
+    if (ApplyStyleValue(value)) return;
+    if (const AttributeEntry* e = kAttributes.FindOwn(name)) e->apply(*this, value);
     else AddCustomAttribute(name, value);
+}
+
+void CControlUI::setPosValue(const wchar_t* value) {
+    int v[4];
+    ParseIntList(value, v, 4);
+    fixedXY_.cx = v[0] >= 0 ? v[0] : v[2];
+    fixedXY_.cy = v[1] >= 0 ? v[1] : v[3];
+    SetFixedWidth(span(v[0], v[2]));
+    SetFixedHeight(span(v[1], v[3]));
+}
+
+void CControlUI::setBorderSize(const wchar_t* value) {
+    if (std::wcschr(value, L',') != nullptr) {
+        int v[4];
+        ParseIntList(value, v, 4);
+        borderSize_ = RECT{v[0], v[1], v[2], v[3]};
+    } else {
+        const int v = ParseInt(value);
+        borderSize_ = RECT{v, v, v, v};
+    }
 }
 
 }  // namespace SkinUI

@@ -1,26 +1,27 @@
 #include "ui/control/CHorizontalLayoutUI.h"
 
-#include <cwchar>
-
-#include "ui/core/ValueSyntax.h"
-
 namespace SkinUI {
+
+using C = CHorizontalLayoutUI;
+
+const AttributeEntry CHorizontalLayoutUI::kAttributeEntries[] = {
+    {L"sepwidth", ApplyInt<C, &C::sepWidth_>},
+    {L"sepimm", ApplyBool<C, &C::sepImm_>},
+    {L"autocalcwidth", ApplyBool<C, &C::autoCalcWidth_>},
+    {L"ExpandBalance", ApplyBool<C, &C::expandBalance_>},
+};
+SKINUI_DEFINE_ATTRIBUTES(CHorizontalLayoutUI, CContainerUI);
 
 const wchar_t* CHorizontalLayoutUI::GetClass() const { return L"HorizontalLayoutUI"; }
 
 void* CHorizontalLayoutUI::GetInterface(const wchar_t* name) {
-    if (std::wcscmp(name, L"HorizontalLayout") == 0) return this;
+    if (NameIs(name, L"HorizontalLayout")) return this;
     return CContainerUI::GetInterface(name);
 }
 
-void CHorizontalLayoutUI::SetAttribute(const wchar_t* name, const wchar_t* value) {
-    if (name == nullptr) return;
-    if (value == nullptr) value = L"";
-    if (std::wcscmp(name, L"sepwidth") == 0) sepWidth_ = ParseInt(value);
-    else if (std::wcscmp(name, L"sepimm") == 0) sepImm_ = ParseBool(value);
-    else if (std::wcscmp(name, L"autocalcwidth") == 0) autoCalcWidth_ = ParseBool(value);
-    else if (std::wcscmp(name, L"ExpandBalance") == 0) expandBalance_ = ParseBool(value);
-    else CContainerUI::SetAttribute(name, value);
+void CHorizontalLayoutUI::SetPos(RECT rc, bool invalidate) {
+    CControlUI::SetPos(rc, invalidate);
+    layoutLinear(false);
 }
 
 }  // namespace SkinUI

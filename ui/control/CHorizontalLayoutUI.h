@@ -1,14 +1,17 @@
 #pragma once
-// Children placed from left to right.
+// Children placed from left to right; children without a width share what the others
+// leave, so two empty controls around a group centre it (LayoutHorizontal).
 #include "ui/control/CContainerUI.h"
 
 namespace SkinUI {
 
 class CHorizontalLayoutUI : public CContainerUI {
+    SKINUI_DECLARE_ATTRIBUTES()
+
 public:
     const wchar_t* GetClass() const override;
     void* GetInterface(const wchar_t* name) override;
-    void SetAttribute(const wchar_t* name, const wchar_t* value) override;
+    void SetPos(RECT rc, bool invalidate = true) override;
 
     int GetSepWidth() const { return sepWidth_; }
     bool IsSepImmMode() const { return sepImm_; }

@@ -1,15 +1,18 @@
 #include "ui/control/CTabLayoutUI.h"
 
-#include <cwchar>
-
-#include "ui/core/ValueSyntax.h"
+#include "ui/engine/CPaintManagerUI.h"
 
 namespace SkinUI {
+
+const AttributeEntry CTabLayoutUI::kAttributeEntries[] = {
+    SKINUI_ATTRIBUTE(CTabLayoutUI, L"selectedid", self.SelectItem(ParseInt(value), false)),
+};
+SKINUI_DEFINE_ATTRIBUTES(CTabLayoutUI, CContainerUI);
 
 const wchar_t* CTabLayoutUI::GetClass() const { return L"TabLayoutUI"; }
 
 void* CTabLayoutUI::GetInterface(const wchar_t* name) {
-    if (std::wcscmp(name, L"TabLayout") == 0) return this;
+    if (NameIs(name, L"TabLayout")) return this;
     return CContainerUI::GetInterface(name);
 }
 
@@ -20,7 +23,8 @@ bool CTabLayoutUI::AddAt(CControlUI* control, int index) {
     if (curSel_ == -1 && control->IsVisible()) {
         curSel_ = GetItemIndex(control);
     } else {
-        if (curSel_ >= index && curSel_ != -1 && GetItemAt(curSel_) != control) ++curSel_;
+        // A page inserted before the selected one moves the selection's index.
+        if (curSel_ >= index) ++curSel_;
         control->SetVisible(false);
     }
     return true;
@@ -28,8 +32,13 @@ bool CTabLayoutUI::AddAt(CControlUI* control, int index) {
 
 bool CTabLayoutUI::Remove(CControlUI* control) {
     const int index = GetItemIndex(control);
-    if (!CContainerUI::Remove(control)) return false;
+    return index >= 0 && RemoveAt(index);
+}
+
+bool CTabLayoutUI::RemoveAt(int index) {
+    if (!CContainerUI::RemoveAt(index)) return false;
     if (curSel_ == index) {
+        // The shown page went: show the first one left, without notifying.
         curSel_ = -1;
         if (GetCount() > 0) SelectItem(0, false);
     } else if (curSel_ > index) {
@@ -43,16 +52,26 @@ void CTabLayoutUI::RemoveAll() {
     CContainerUI::RemoveAll();
 }
 
-bool CTabLayoutUI::SelectItem(int index, bool) {
+bool CTabLayoutUI::SelectItem(int index, bool notify) {
     if (index < 0 || index >= GetCount() || index == curSel_) return false;
+    const int old = curSel_;
     curSel_ = index;
-    for (int i = 0; i < GetCount(); ++i) GetItemAt(i)->SetVisible(i == index);
+    for (int i = 0; i < GetCount(); ++i) {
+        CControlUI* page = GetItemAt(i);
+        if (i != index) {
+            page->SetVisible(false);
+            continue;
+        }
+        page->SetVisible(true);
+        if (notify) page->SetFocus();
+    }
+    SetPos(itemRect_, true);
+    NeedParentUpdate();
+    if (manager_ != nullptr) {
+        if (notify) manager_->SetNextTabControl(true);
+        manager_->SendNotify(this, L"tabselect", static_cast<WPARAM>(curSel_), static_cast<LPARAM>(old));
+    }
     return true;
-}
-
-void CTabLayoutUI::SetAttribute(const wchar_t* name, const wchar_t* value) {
-    if (name && value && std::wcscmp(name, L"selectedid") == 0) SelectItem(ParseInt(value), false);
-    else CContainerUI::SetAttribute(name, value);
 }
 
 }  // namespace SkinUI

@@ -1,14 +1,17 @@
 #pragma once
-// Children stacked from top to bottom.
+// Children stacked from top to bottom; children without a height share what the others
+// leave (LayoutVertical).
 #include "ui/control/CContainerUI.h"
 
 namespace SkinUI {
 
 class CVerticalLayoutUI : public CContainerUI {
+    SKINUI_DECLARE_ATTRIBUTES()
+
 public:
     const wchar_t* GetClass() const override;
     void* GetInterface(const wchar_t* name) override;
-    void SetAttribute(const wchar_t* name, const wchar_t* value) override;
+    void SetPos(RECT rc, bool invalidate = true) override;
 
     int GetSepHeight() const { return sepHeight_; }
     bool IsSepImmMode() const { return sepImm_; }

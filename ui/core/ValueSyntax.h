@@ -3,6 +3,7 @@
 // colours and booleans. Pure text functions: safe on any input, never read past the
 // terminating zero.
 #include <cstdint>
+#include <cwchar>
 
 namespace SkinUI {
 
@@ -22,5 +23,8 @@ uint32_t ParseColor(const wchar_t* text);
 // "true" "on" "yes" "ok" "1" are true, "false" "off" "no" "cancel" "0" false (exact);
 // any other non-empty text is true, empty text false.
 bool ParseBool(const wchar_t* text);
+
+// Markup names (elements, attributes, keywords) compare exactly and case-sensitively.
+inline bool NameIs(const wchar_t* name, const wchar_t* expected) { return std::wcscmp(name, expected) == 0; }
 
 }  // namespace SkinUI

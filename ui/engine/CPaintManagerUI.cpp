@@ -2,8 +2,6 @@
 
 #include <cwchar>
 
-#include "ui/control/CControlUI.h"
-#include "ui/control/IContainerUI.h"
 #include "ui/core/CZipReader.h"
 #include "ui/engine/CSkinFile.h"
 #include "utility/base/StringConv.h"
@@ -29,17 +27,6 @@ ResourceSettings& settings() {
 
 }  // namespace
 
-CPaintManagerUI::CPaintManagerUI() = default;
-
-CPaintManagerUI::~CPaintManagerUI() {
-    names_.RemoveAll();
-    root_.reset();
-}
-
-void CPaintManagerUI::Init(HWND window, const wchar_t* name) {
-    window_ = window;
-    name_ = name ? name : L"";
-}
 
 CPaintManagerUI::Tables& CPaintManagerUI::sharedTables() {
     static Tables tables;
@@ -130,37 +117,6 @@ const std::wstring* CPaintManagerUI::GetStyle(const std::wstring& name) const {
     const Tables& shared = sharedTables();
     auto jt = shared.styles.find(name);
     return jt == shared.styles.end() ? nullptr : &jt->second;
-}
-
-bool CPaintManagerUI::AttachDialog(CControlUI* root) {
-    names_.RemoveAll();
-    root_.reset(root);
-    if (!root_) return false;
-    root_->SetManager(this, nullptr, true);
-    enterNames(root_.get());
-    return true;
-}
-
-void CPaintManagerUI::enterNames(CControlUI* control) {
-    if (auto* container = static_cast<IContainerUI*>(control->GetInterface(L"IContainer"))) {
-        for (int i = 0; i < container->GetCount(); ++i) enterNames(container->GetItemAt(i));
-    }
-    if (!control->GetName().empty()) names_.Set(control->GetName(), control);
-}
-
-CControlUI* CPaintManagerUI::FindControl(const std::wstring& name) {
-    return static_cast<CControlUI*>(names_.Find(name));
-}
-
-CControlUI* CPaintManagerUI::FindSubControlByName(CControlUI* parent, const std::wstring& name) const {
-    if (parent == nullptr) parent = root_.get();
-    if (parent == nullptr) return nullptr;
-    if (auto* container = static_cast<IContainerUI*>(parent->GetInterface(L"IContainer"))) {
-        for (int i = 0; i < container->GetCount(); ++i) {
-            if (CControlUI* found = FindSubControlByName(container->GetItemAt(i), name)) return found;
-        }
-    }
-    return parent->GetName() == name ? parent : nullptr;
 }
 
 }  // namespace SkinUI

@@ -5,6 +5,7 @@
 // wide resource settings (module, resource path, skin archive) are static.
 #include <windows.h>
 
+#include <deque>
 #include <map>
 #include <memory>
 #include <string>
@@ -16,12 +17,27 @@
 #include "ui/core/ImageDrawParams.h"
 #include "ui/engine/CShadowUI.h"
 #include "ui/engine/FontInfo.h"
+#include "ui/engine/IMessageFilterUI.h"
+#include "ui/engine/INotifyUI.h"
 #include "ui/engine/ImageInfo.h"
+#include "ui/engine/NotifyMessage.h"
+#include "ui/engine/RenderSurface.h"
+#include "ui/engine/UiEvent.h"
 
 namespace SkinUI {
 
 class CControlUI;
 class CZipReader;
+
+// The manager's own asynchronous message: delayed cleanup and queued notifications.
+constexpr UINT WM_APP_ASYNC_NOTIFY = WM_APP + 1;
+// A layered window gets no WM_PAINT of its own: the manager posts this to repaint it.
+constexpr UINT WM_APP_LAYERED_PAINT = WM_APP + 2;
+// Posted after a DPI change: wParam old scale, lParam new scale (percent).
+constexpr UINT WM_USER_DPICHANGED = WM_USER + 2;
+// A control whose GetControlFlags() carry this keeps the Tab key (an edit box that wants
+// tabs) instead of the manager moving focus.
+constexpr UINT UIFLAG_WANTTAB = 0x08;
 
 class CPaintManagerUI {
 public:
@@ -46,12 +62,12 @@ public:
         int textRenderingHint = 0;
         bool textRenderDouble = false;
         int tooltipHoverTime = 400;
-        DWORD tooltipBkColor = 0;
+        DWORD tooltipBkColor = 0x00FFFFFE;
         DWORD tooltipTextColor = 0;
         bool dockWnd = false;
-        bool normalTab = false;
+        bool normalTab = true;
         bool autoDpi = false;
-        bool killFocusSendButtonUp = false;
+        bool killFocusSendButtonUp = true;
         RECT sizeBox{};
         RECT caption{};
         SIZE roundCorner{};
@@ -120,6 +136,83 @@ public:
     const WindowSettings& GetWindowSettings() const { return settings_; }
     CShadowUI* GetShadow() { return &shadow_; }
 
+    // --- window, painting and layout
+    HDC GetPaintDC() const;
+    bool IsLayered() const { return settings_.layered; }
+    void SetLayered(bool layered);
+    POINT GetMousePos() const { return lastMouse_; }
+    SIZE GetClientSize() const;
+    // Repaint all or part of the window; layout before the next paint.
+    void Invalidate();
+    void Invalidate(const RECT& rc);
+    void NeedUpdate() { updateNeeded_ = true; }
+    bool IsUpdateNeeded() const { return updateNeeded_; }
+
+    // --- message handling (the window procedure feeds MessageHandler; the loop feeds
+    // TranslateMessage, which reaches PreMessageHandler of the owning manager)
+    bool MessageHandler(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
+    bool PreMessageHandler(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
+    static void MessageLoop();
+    static bool TranslateMessage(const MSG* msg);
+    static const std::vector<CPaintManagerUI*>& GetPaintManagers();
+    bool AddPreMessageFilter(IMessageFilterUI* filter);
+    bool RemovePreMessageFilter(IMessageFilterUI* filter);
+    bool AddMessageFilter(IMessageFilterUI* filter);
+    bool RemoveMessageFilter(IMessageFilterUI* filter);
+
+    // --- notifications
+    bool AddNotifier(INotifyUI* notifier);
+    bool RemoveNotifier(INotifyUI* notifier);
+    void SendNotify(NotifyMessage& msg, bool async = false);
+    void SendNotify(CControlUI* control, const wchar_t* type, WPARAM wParam = 0, LPARAM lParam = 0,
+                    bool async = false);
+
+    // --- focus, capture and Tab
+    CControlUI* GetFocus() const { return focus_; }
+    void SetFocus(CControlUI* control, bool focusWindow = true);
+    void SetFocusNeeded(CControlUI* control);
+    bool SetNextTabControl(bool forward = true);
+    void AddTabControl(CControlUI* control);  // TabSuppot controls join at init, in tree order
+    void SetCapture();
+    void ReleaseCapture();
+    bool IsCaptured() const { return captured_; }
+    // Top-most visible, enabled control under a client point.
+    CControlUI* FindControl(POINT pt) const;
+
+    // --- timers (per control local ids; native ids run modulo 240 from 0x1000)
+    bool SetTimer(CControlUI* control, UINT localId, UINT elapse);
+    bool KillTimer(CControlUI* control, UINT localId);
+    void KillTimer(CControlUI* control);
+    void RemoveAllTimers();
+
+    // --- option groups
+    bool AddOptionGroup(const std::wstring& group, CControlUI* control);
+    const std::vector<CControlUI*>* GetOptionGroup(const std::wstring& group) const;
+    void RemoveOptionGroup(const std::wstring& group, CControlUI* control);
+
+    // --- control lifetime
+    // Gives a subtree this manager (children before their container), runs DoInit and
+    // enters names; used at attach and when controls are added to a live tree.
+    void InitControls(CControlUI* control, CControlUI* parent = nullptr);
+    // Keeps the name table current when a control is renamed.
+    void RenameControl(CControlUI* control, const std::wstring& oldName, const std::wstring& newName);
+    // Takes a removed control; it is deleted on the next asynchronous message.
+    void AddDelayedCleanup(CControlUI* control);
+    // Forgets every pointer to a control that is going away (names, focus, hover, click
+    // and key targets, timers, Tab list, option groups, queued notifications).
+    void ReapObjects(CControlUI* control);
+
+    // --- focus-view containers (setfocusview/killfocusview when focus enters or leaves)
+    void AddFocusView(CControlUI* container);
+
+    // --- tooltip
+    HWND GetTooltipWindow() const { return tooltip_; }
+
+    // --- DPI
+    bool SetDPI(int dpi);
+    static void SetAllDPI(int dpi);
+    static int GetProcessDPI();
+
     // --- control tree
     // Takes the tree, gives it this manager and enters every name (children before their
     // container, so of equal names the last visited wins).
@@ -137,9 +230,51 @@ private:
         std::map<std::wstring, std::wstring> attributeLists;
         std::map<std::wstring, std::wstring> styles;
     };
+    struct TimerRecord {
+        CControlUI* sender = nullptr;
+        UINT localId = 0;
+        HWND window = nullptr;
+        UINT nativeId = 0;
+        bool killed = false;
+    };
     static Tables& sharedTables();
     std::unique_ptr<FontInfo> makeFont(const std::wstring& face, int height, bool bold, bool underline, bool italic);
     void enterNames(CControlUI* control);
+    void rebuildFonts();
+    void postAsyncOnce();
+    void deliverNotify(NotifyMessage& msg);
+    void runAsyncWork();
+    bool isInTree(CControlUI* control) const;
+    bool tabThroughList();
+    // Message handling by subject (CPaintManagerUIMessages.cpp, CPaintManagerUIMouse.cpp).
+    bool onPaint();
+    void paintLayeredNow();
+    void prepareFrame();
+    void layoutIfNeeded();
+    void paintLayered(const RECT& dirty);
+    void paintOffscreen(HDC windowDc, const RECT& dirty);
+    bool ensureOffscreen(SIZE size);
+    bool reflectToChild(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
+    void onWindowSizeOrFocus(UINT message);
+    bool onSetCursor(WPARAM wParam, LPARAM lParam, LRESULT& result);
+    bool onMouseMove(WPARAM wParam, LPARAM lParam);
+    bool onButtonDown(UINT message, WPARAM wParam, LPARAM lParam);
+    bool onButtonUp(UINT message, WPARAM wParam, LPARAM lParam);
+    bool onMouseWheel(WPARAM wParam, LPARAM lParam);
+    bool onMouseHover(WPARAM wParam, LPARAM lParam);
+    bool onMouseLeave();
+    void onClose();
+    bool onKey(UINT message, WPARAM wParam, LPARAM lParam);
+    void onTimer(WPARAM nativeId);
+    void trackMouse();
+    void sendEvent(CControlUI* target, int kind, POINT pt, WPARAM wParam = 0, LPARAM lParam = 0, wchar_t key = 0);
+    void sendSyntheticMouseMove();
+    // Tooltip (CPaintManagerUITooltip.cpp).
+    void showTooltip(CControlUI* control);
+    void hideTooltip();
+    void destroyTooltip();
+
+    static int& processDpi();
 
     HWND window_ = nullptr;
     std::wstring name_;
@@ -151,6 +286,42 @@ private:
     CShadowUI shadow_;
     std::unique_ptr<CControlUI> root_;
     CStdStringPtrMap names_;
+    // Message handling state.
+    CControlUI* focus_ = nullptr;
+    CControlUI* hover_ = nullptr;
+    CControlUI* click_ = nullptr;
+    CControlUI* keyTarget_ = nullptr;
+    CControlUI* focusCandidate_ = nullptr;
+    bool captured_ = false;
+    bool updateNeeded_ = false;
+    bool firstLayout_ = true;
+    bool focusNeeded_ = false;
+    bool mouseTracking_ = false;
+    bool dragging_ = false;
+    bool asyncPosted_ = false;
+    bool layeredPaintPosted_ = false;
+    POINT lastMouse_{-1, -1};
+    POINT buttonDownPoint_{};
+    SIZE laidOutSize_{-1, -1};
+    // Painting: the window's DC, the offscreen 32-bit top-down DIB and the area still to
+    // repaint for a layered window (it gets no update region of its own).
+    HDC paintDc_ = nullptr;
+    RenderSurface offscreen_;
+    RECT layeredDirty_{};
+    // Lists.
+    std::vector<IMessageFilterUI*> preFilters_;
+    std::vector<IMessageFilterUI*> filters_;
+    std::vector<INotifyUI*> notifiers_;
+    std::vector<TimerRecord> timers_;
+    UINT timerCounter_ = 0x1000;
+    std::vector<std::unique_ptr<CControlUI>> delayedCleanup_;
+    std::deque<NotifyMessage> asyncNotify_;
+    std::vector<CControlUI*> tabControls_;
+    int tabIndex_ = -1;
+    std::vector<CControlUI*> focusViews_;
+    std::map<std::wstring, std::vector<CControlUI*>> optionGroups_;
+    HWND tooltip_ = nullptr;
+    CControlUI* tooltipOwner_ = nullptr;
 };
 
 }  // namespace SkinUI

@@ -1,0 +1,13 @@
+#pragma once
+// Receives every notification of a manager, after the sender's own handlers.
+#include "ui/engine/NotifyMessage.h"
+
+namespace SkinUI {
+
+class INotifyUI {
+public:
+    virtual ~INotifyUI() = default;
+    virtual void Notify(NotifyMessage& msg) = 0;
+};
+
+}  // namespace SkinUI
