@@ -95,9 +95,10 @@ function(orl_add_installer target)
 
   add_executable(${target} WIN32 ${CMAKE_SOURCE_DIR}/orlinstaller/main.cpp ${gen}/installer.rc)
   target_link_libraries(${target} PRIVATE orl_installer_core orl_stat orl_curl)
+  # Large-address aware: the payload's mapped image and the decoder share 32-bit space.
   # libcurl's process-wide set-up is part of every installer (the windowed start calls it),
   # so its size counts from the start. i686 C symbols carry a leading underscore.
-  target_link_options(${target} PRIVATE -municode -s
+  target_link_options(${target} PRIVATE -municode -s -Wl,--large-address-aware
     -Wl,--undefined=_curl_global_init -Wl,--undefined=_curl_global_cleanup)
   foreach(made_target ${skin_TARGET} ${config_target} ${install_target} ${uninstall_target})
     add_dependencies(${target} ${made_target})

@@ -34,7 +34,7 @@ fi
 pkgs=(g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686
       mingw-w64-i686-dev cmake ninja-build dpkg-dev
       wine wine32:i386 wine64 xvfb fonts-wine fonts-wqy-microhei x11-apps x11-utils imagemagick
-      googletest libspdlog-dev libfmt-dev 7zip python3 nsis
+      googletest libspdlog-dev libfmt-dev 7zip python3 nsis libarchive-tools
       libz-mingw-w64-dev libstb-dev librsvg2-bin fontconfig)
 for p in "${pkgs[@]}"; do have "$p" || need_pkgs+=("$p"); done
 have qemu-user || need_pkgs+=(qemu-user)

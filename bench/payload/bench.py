@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
-"""bench.py WORK OURS_EXE SEVENZDEC_EXE NSIS_EXE: times the three extractions of
-WORK/payload side by side (rounds alternate the order), checks that each wrote the payload
-exactly, and prints the table of ratios and the memory line."""
+"""bench.py WORK SEVENZDEC_EXE: times the three extractions of WORK/payload side by side
+(WORK/ours.exe, the SDK's 7zdec.exe over WORK/app.7z, WORK/nsis_bench.exe; rounds alternate
+the order), checks that each wrote the payload exactly, and prints the table of ratios and
+the memory lines."""
 import hashlib
 import os
 import re
@@ -10,8 +11,6 @@ import statistics
 import subprocess
 import sys
 import time
-
-ROUNDS = 5
 
 
 def win(path):
@@ -32,21 +31,29 @@ def digest(root):
     return h.hexdigest(), count
 
 
-def largest_block(archive):
+def archive_facts(archive):
+    """Largest solid block, number of blocks and largest dictionary (bytes) of the archive."""
     listing = subprocess.run(['7zz', 'l', '-slt', archive], capture_output=True, text=True, check=True).stdout
-    blocks = {}
+    blocks, dictionary = {}, 0
     for item in listing.split('\n\n'):
         size = re.search(r'^Size = (\d+)$', item, re.M)
         block = re.search(r'^Block = (\d+)$', item, re.M)
         if size and block:
             blocks[block.group(1)] = blocks.get(block.group(1), 0) + int(size.group(1))
-    return max(blocks.values()), len(blocks)
+        method = re.search(r'^Method = (.*)$', item, re.M)
+        for value, unit in re.findall(r'LZMA2?:(\d+)([kmg]?)', method.group(1) if method else ''):
+            n = int(value) << {'k': 10, 'm': 20, 'g': 30}[unit] if unit else 1 << int(value)
+            dictionary = max(dictionary, n)
+    return max(blocks.values()), len(blocks), dictionary
 
 
 def main():
-    work, ours, sevenzdec, nsis = sys.argv[1:5]
+    work, sevenzdec = sys.argv[1:3]
+    ours, nsis = os.path.join(work, 'ours.exe'), os.path.join(work, 'nsis_bench.exe')
     payload = os.path.join(work, 'payload')
     want, files = digest(payload)
+    size = sum(os.path.getsize(os.path.join(d, f)) for d, _, fs in os.walk(payload) for f in fs)
+    rounds = int(os.environ.get('ORL_BENCH_ROUNDS', '5' if size < 256 * 2**20 else '3'))
     targets = {name: os.path.join(work, 'out-' + name) for name in ('ours', 'sdk', 'nsis')}
     commands = {
         'ours': lambda t: (['wine', ours, win(t)], None),
@@ -54,10 +61,13 @@ def main():
         'nsis': lambda t: (['wine', nsis, '/S', '/D=' + win(t)], None),
     }
     times = {name: [] for name in targets}
-    ours_line = ''
-    for r in range(ROUNDS):
+    failed = {}
+    ours_lines = []
+    for r in range(rounds):
         order = list(targets)[r % 3:] + list(targets)[:r % 3]
         for name in order:
+            if name in failed:
+                continue
             target = targets[name]
             shutil.rmtree(target, ignore_errors=True)
             os.makedirs(target)
@@ -68,35 +78,43 @@ def main():
             with open(log, 'w') as out:
                 start = time.perf_counter()
                 done = subprocess.run(argv, cwd=cwd, stdout=out, stderr=subprocess.STDOUT)
-                times[name].append(time.perf_counter() - start)
+                elapsed = time.perf_counter() - start
             text = open(log, errors='replace').read()
-            if done.returncode != 0:
-                print(f'{name} failed ({done.returncode}): {text[-600:]}')
-                return 1
+            if done.returncode != 0 or (r == 0 and digest(target)[0] != want):
+                # A reference that cannot extract the payload (the SDK's whole-block decoder
+                # in 32 bits) is reported as failing; ours failing fails the benchmark.
+                failed[name] = f'fails (exit {done.returncode})' if done.returncode else 'wrong output'
+                if name == 'ours':
+                    print(f'ours {failed[name]}: {text[-600:]}')
+                    return 1
+                continue
+            times[name].append(elapsed)
             if name == 'ours':
-                ours_line = text.strip().splitlines()[-1]
-            if r == 0 and digest(target)[0] != want:
-                print(f'{name} did not write the payload exactly')
-                return 1
-    med = {name: statistics.median(v) for name, v in times.items()}
+                ours_lines.append(text.strip().splitlines()[-1])
+            shutil.rmtree(target, ignore_errors=True)
+    med = {name: statistics.median(v) for name, v in times.items() if v}
     resource = os.path.getsize(os.path.join(work, 'app.7z.swapped'))
-    block, nblocks = largest_block(os.path.join(work, 'app.7z'))
-    fields = dict(kv.split('=') for kv in ours_line.split())
-    base, peak = int(fields['base_private']), int(fields['peak_private'])
-    bound = resource + block + 16 * 2**20
+    block, nblocks, dictionary = archive_facts(os.path.join(work, 'app.7z'))
+    fields = [dict(kv.split('=') for kv in line.split()) for line in ours_lines]
+    base = max(int(f['base_private']) for f in fields)
+    peak = max(int(f['peak_private']) for f in fields)
+    bound = min(dictionary, block) + 32 * 2**20
     mib = lambda n: f'{n / 2**20:.1f} MiB'
-    size = sum(os.path.getsize(os.path.join(d, f)) for d, _, fs in os.walk(payload) for f in fs)
+    cell = lambda name: f'{med[name]:.2f} s' if name in med else failed[name]
+    ratio = lambda name: f'{med["ours"] / med[name]:.2f}' if name in med else 'n/a'
     print(f'payload: {mib(size)} in {files} files; archive {mib(resource)} (7z, {nblocks} solid blocks, '
-          f'largest {mib(block)}); NSIS installer {mib(os.path.getsize(nsis))}; median of {ROUNDS} rounds, whole process')
-    print(f'| measurement | ours | reference | ratio (target <= 1.0) |')
-    print(f'|---|---|---|---|')
-    print(f'| extraction vs LZMA SDK 7zdec.exe | {med["ours"]:.2f} s | {med["sdk"]:.2f} s | {med["ours"] / med["sdk"]:.2f} |')
-    print(f'| extraction vs NSIS silent install | {med["ours"]:.2f} s | {med["nsis"]:.2f} s | {med["ours"] / med["nsis"]:.2f} |')
+          f'largest {mib(block)}, dictionary {mib(dictionary)}); NSIS installer {mib(os.path.getsize(nsis))}; '
+          f'median of {rounds} rounds, whole process')
+    print('| measurement | ours | reference | ratio (target <= 1.0) |')
+    print('|---|---|---|---|')
+    print(f'| extraction vs LZMA SDK 7zdec.exe | {cell("ours")} | {cell("sdk")} | {ratio("sdk")} |')
+    print(f'| extraction vs NSIS silent install | {cell("ours")} | {cell("nsis")} | {ratio("nsis")} |')
     print(f'| peak private memory during extraction (over the {mib(base)} before it) | {mib(peak - base)} | '
-          f'{mib(bound)} (resource + largest block + 16 MiB) | {(peak - base) / bound:.2f} |')
+          f'{mib(bound)} (dictionary, capped at the block, + 32 MiB) | {(peak - base) / bound:.2f} |')
     print(f'| peak private memory of the process | {mib(peak)} | {mib(bound)} | {peak / bound:.2f} |')
-    print(f'(ours inside the process: {float(fields["seconds"]):.2f} s of extraction; all runs: ' +
-          ', '.join(f'{n} ' + '/'.join(f'{t:.2f}' for t in v) for n, v in times.items()) + ')')
+    print(f'(ours inside the process: ' + '/'.join(f'{float(f["seconds"]):.2f}' for f in fields) +
+          ' s of extraction; all runs: ' +
+          ', '.join(f'{n} ' + '/'.join(f'{t:.2f}' for t in v) for n, v in times.items() if v) + ')')
     return 0
 
 

@@ -2,7 +2,10 @@
 """make_payload.py DIR [EXE_SOURCE_DIR]: writes the ~50 MB mixed benchmark payload into DIR,
 the same bytes on every run: incompressible data, text, executables, many small files and a
 folder tree. Executables are copied from EXE_SOURCE_DIR (Wine's 32-bit system libraries by
-default; the first files by name, up to 10 MB)."""
+default; the first files by name, up to 10 MB).
+
+make_payload.py DIR --zeros MIB | --random MIB: one file of that size instead, all zeros
+(sparse on disk) or incompressible."""
 import os
 import random
 import shutil
@@ -25,8 +28,24 @@ def text(rng, size, vocabulary, weights):
     return ' '.join(words).encode()[:size]
 
 
+def one_file(root, kind, mib):
+    shutil.rmtree(root, ignore_errors=True)
+    os.makedirs(root)
+    path = os.path.join(root, kind + '.bin')
+    with open(path, 'wb') as f:
+        if kind == 'zeros':
+            f.truncate(mib * MB)
+            return 0
+        rng = random.Random(mib)
+        for _ in range(mib):
+            f.write(rng.randbytes(MB))
+    return 0
+
+
 def main():
     root = sys.argv[1]
+    if len(sys.argv) > 3 and sys.argv[2] in ('--zeros', '--random'):
+        return one_file(root, sys.argv[2][2:], int(sys.argv[3]))
     exe_dir = sys.argv[2] if len(sys.argv) > 2 else '/usr/lib/i386-linux-gnu/wine/i386-windows'
     shutil.rmtree(root, ignore_errors=True)
     rng = random.Random(20260101)

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cstring>
+#include <vector>
+
 #include "tests/payload/PayloadTestSupport.h"
 #include "tests/support/TestEnv.h"
 #include "utility/base/StringConv.h"
@@ -152,6 +155,44 @@ TEST_F(HostPayload, CallbacksTakenFromTheTopOfTheStack) {
     EXPECT_FALSE(Flag("tooFew"));
     // Files written before the failure are still reported.
     EXPECT_EQ(engine_.GetGlobalInteger("fourCount"), static_cast<lua_Integer>(sampleFiles - 1));
+}
+
+// 1280 MiB of zeros and a small file after them in one block, extracted from this
+// program's resource as the install script does, in a process of 2 GiB address space:
+// more than a whole-block decoder could ever hold. Checked as it is read back, piece by
+// piece.
+TEST_F(HostPayload, PayloadLargerThanTheAddressSpaceAllowsWholeInstalls) {
+    ASSERT_TRUE(Run(R"(ok = Lua_UnCompress7z("BIG.7Z", out))"));
+    EXPECT_TRUE(Flag("ok"));
+    const std::wstring huge = Out() + L"\\huge.bin";
+    orl::UniqueHandle file(CreateFileW(huge.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                       FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    ASSERT_TRUE(file);
+    const std::vector<char> zeros(1 << 20);
+    std::vector<char> piece(zeros.size());
+    unsigned long long total = 0, nonZeroPieces = 0;
+    DWORD got = 0;
+    while (ReadFile(file.get(), piece.data(), static_cast<DWORD>(piece.size()), &got, nullptr) && got) {
+        nonZeroPieces += std::memcmp(piece.data(), zeros.data(), got) != 0;
+        total += got;
+    }
+    file.reset();
+    EXPECT_EQ(total, 1280ull << 20);
+    EXPECT_EQ(nonZeroPieces, 0u);
+    EXPECT_EQ(orltest::ReadFileBytes(Out() + L"\\tail.txt"), "after the big one\n");
+    DeleteFileW(huge.c_str());
+}
+
+// The installer is marked large-address aware, so that the payload's mapped image, the
+// decoder and the program fit side by side.
+TEST(InstallerImage, IsLargeAddressAware) {
+    const std::string image = orltest::ReadFileBytes(orltest::BinPath(ORL_INSTALLER_EXE));
+    ASSERT_GT(image.size(), 0x400u);
+    const uint32_t peOffset = *reinterpret_cast<const uint32_t*>(image.data() + 0x3C);
+    ASSERT_LT(peOffset + 24u, image.size());
+    ASSERT_EQ(image.compare(peOffset, 4, std::string("PE\0\0", 4)), 0);
+    const uint16_t characteristics = *reinterpret_cast<const uint16_t*>(image.data() + peOffset + 4 + 18);
+    EXPECT_TRUE(characteristics & IMAGE_FILE_LARGE_ADDRESS_AWARE);
 }
 
 }  // namespace

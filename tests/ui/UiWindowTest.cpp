@@ -84,6 +84,17 @@ TEST(UiWindowTest, MaxAndRestoreButtonsSwapAndCloseEndsTheWindow) {
     EXPECT_EQ(run.Process().ExitCode(), 0u);
 }
 
+TEST(UiWindowTest, AltAndAShortcutCharacterActivateItsControl) {
+    TestWindowRun run;
+    ASSERT_TRUE(run.Start(L"main.xml", L"", {{"name=\"btnB\"", "name=\"btnB\" shortcut=\"b\""}}));
+    ::PostMessageW(run.Window(), WM_SYSCHAR, 'B', 0x20000001);
+    ::PostMessageW(run.Window(), WM_SYSCHAR, 'q', 0x20000001);
+    run.Sync();
+    EXPECT_EQ(run.Count("notify click btnB"), 1u);
+    EXPECT_EQ(run.Count("notify click"), 1u);
+    EXPECT_EQ(run.Command(L"getfocus"), L"btnB");
+}
+
 TEST(UiWindowTest, ReturnAndEscapeGoToTheDefaultKeyHandler) {
     TestWindowRun run;
     ASSERT_TRUE(run.Start(L"main.xml"));

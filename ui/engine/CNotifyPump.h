@@ -54,15 +54,16 @@ private:
 
 }  // namespace SkinUI
 
-// In the class: SKINUI_DECLARE_NOTIFY_MAP(). In one source file:
+// In the class: SKINUI_DECLARE_NOTIFY_MAP(CMyWindow). In a source file:
 //   SKINUI_BEGIN_NOTIFY_MAP(CMyWindow, WindowImplBase)
 //     SKINUI_NOTIFY_TYPE(L"selectchanged", OnSelect)           // any sender, record
 //     SKINUI_NOTIFY_NAME(L"click", L"BtnClose", OnClose)       // one sender, record
 //     SKINUI_NOTIFY_PARAMS(L"timer", L"", OnTimerParams)       // (wParam, lParam)
 //   SKINUI_END_NOTIFY_MAP()
-#define SKINUI_DECLARE_NOTIFY_MAP()                                  \
+#define SKINUI_DECLARE_NOTIFY_MAP(Class)                             \
 public:                                                              \
-    static const ::SkinUI::NotifyMap* GetThisNotifyMap();            \
+    using SkinUINotifyMapClass = Class;                              \
+    [[maybe_unused]] static const ::SkinUI::NotifyMap* GetThisNotifyMap(); \
     const ::SkinUI::NotifyMap* GetNotifyMap() const override;        \
                                                                      \
 private:                                                             \
@@ -73,7 +74,6 @@ private:                                                             \
     const ::SkinUI::NotifyMap* Class::GetThisNotifyMap() { return &Class::notifyMap_; }                \
     const ::SkinUI::NotifyMap* Class::GetNotifyMap() const { return &Class::notifyMap_; }              \
     const ::SkinUI::NotifyMap Class::notifyMap_ = {&Base::GetThisNotifyMap, &Class::notifyEntries_[0]}; \
-    using SkinUINotifyMapClass = Class;                                                                 \
     const ::SkinUI::NotifyMapEntry Class::notifyEntries_[] = {
 
 #define SKINUI_NOTIFY_NAME(type, name, handler)                                                          \

@@ -36,7 +36,7 @@ public:
     // The window's pre-message filter: Return and Escape go to ResponseDefaultKeyEvent.
     LRESULT MessageHandler(UINT message, WPARAM wParam, LPARAM lParam, bool& handled) override;
 
-    SKINUI_DECLARE_NOTIFY_MAP()
+    SKINUI_DECLARE_NOTIFY_MAP(WindowImplBase)
 
 protected:
     UINT GetClassStyle() const override { return CS_DBLCLKS; }

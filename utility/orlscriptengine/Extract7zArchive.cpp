@@ -11,7 +11,9 @@
 #include "log/DebugTrace.h"
 #include "utility/base/UniqueResource.h"
 #include "utility/orlscriptengine/ArchiveEntryName.h"
-#include "utility/orlscriptengine/OutputFileWriter.h"
+#include "utility/orlscriptengine/SevenZipBlockStream.h"
+#include "utility/orlscriptengine/SevenZipCoderChain.h"
+#include "utility/orlscriptengine/SevenZipPackReader.h"
 #include "utility/orlscriptengine/SevenZipLookStream.h"
 
 namespace orl {
@@ -20,18 +22,12 @@ namespace {
 const ISzAlloc kAllocMain = {SzAlloc, SzFree};
 const ISzAlloc kAllocTemp = {SzAllocTemp, SzFreeTemp};
 
-// The opened database and the decoded solid block, freed on every way out.
+// The opened database, freed on every way out.
 struct Archive {
     CSzArEx db;
-    UInt32 blockIndex = 0xFFFFFFFF;
-    Byte* block = nullptr;
-    size_t blockSize = 0;
 
     Archive() { SzArEx_Init(&db); }
-    ~Archive() {
-        ISzAlloc_Free(&kAllocMain, block);
-        SzArEx_Free(&db, &kAllocMain);
-    }
+    ~Archive() { SzArEx_Free(&db, &kAllocMain); }
     Archive(const Archive&) = delete;
     Archive& operator=(const Archive&) = delete;
 };
@@ -134,38 +130,121 @@ int HandleCreateFailure(const std::wstring& path, const Callbacks& cb, UniqueHan
     return kExtractFileFailed;
 }
 
-// Step 6 of an entry, handed to the writer: one write, the time, the close, the attributes.
-OutputFileWriter::Job MakeJob(const CSzArEx& db, UInt32 i, std::wstring path, UniqueHandle file, const Byte* data,
-                              size_t size) {
-    OutputFileWriter::Job job;
-    job.path = std::move(path);
-    job.file = std::move(file);
-    job.data = data;
-    job.size = size;
+// Pass 3: the solid blocks the files use, in entry order. Each must come as one run of
+// its files whose sizes add up to the block, and every coder in it must be one we decode;
+// otherwise the archive is refused before anything is written.
+int CollectBlocks(const CSzArEx& db, std::vector<UInt32>& blocks) {
+    UInt32 current = static_cast<UInt32>(-1);
+    UInt64 sum = 0;
+    auto blockDone = [&]() {
+        return current == static_cast<UInt32>(-1) || sum == SzAr_GetFolderUnpackSize(&db.db, current);
+    };
+    for (UInt32 i = 0; i < db.NumFiles; ++i) {
+        const UInt32 block = db.FileToFolder[i];
+        if (SzArEx_IsDir(&db, i) || block == static_cast<UInt32>(-1)) continue;  // no data
+        if (block != current) {
+            if (!blockDone() || block >= db.db.NumFolders || (!blocks.empty() && block <= blocks.back())) {
+                return SZ_ERROR_ARCHIVE;
+            }
+            UInt32 method = 0;
+            if (SevenZipCoderChain::Check(db, block, &method) != SZ_OK) {
+                XmTrace(L"Fun:%hs, Description: block %u uses method 0x%X, which is not decoded here, archive refused!\r\n",
+                        "Extract7zArchive", block, method);
+                return SZ_ERROR_UNSUPPORTED;
+            }
+            try {
+                blocks.push_back(block);
+            } catch (const std::bad_alloc&) {
+                return kExtractNoMemory;
+            }
+            current = block;
+            sum = 0;
+        }
+        sum += SzArEx_GetFileSize(&db, i);
+    }
+    return blockDone() ? 0 : SZ_ERROR_ARCHIVE;
+}
+
+// The entry's time and attributes, applied around the close.
+struct EntryMeta {
+    bool hasTime = false;
+    FILETIME time{};
+    DWORD attributes = 0;  // 0: leave them as created
+};
+
+EntryMeta MetaOf(const CSzArEx& db, UInt32 i) {
+    EntryMeta meta;
     if (SzBitWithVals_Check(&db.MTime, i)) {
-        job.hasTime = true;
-        job.time = {db.MTime.Vals[i].Low, db.MTime.Vals[i].High};
+        meta.hasTime = true;
+        meta.time = {db.MTime.Vals[i].Low, db.MTime.Vals[i].High};
     }
     if (SzBitWithVals_Check(&db.Attribs, i)) {
         DWORD attributes = db.Attribs.Vals[i];
         // Archives made on POSIX systems keep the mode in the high half, marked by 0x8000.
         if (attributes & 0xF0000000) attributes &= 0x7FFF;
         // A new file already has these; spare the call for the common case.
-        if (attributes & ~(FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NORMAL)) job.attributes = attributes;
+        if (attributes & ~(FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NORMAL)) meta.attributes = attributes;
     }
-    return job;
+    return meta;
 }
 
-// Pass 3: every entry in archive order. Files are finished by the writer while the next
-// ones are created; before another solid block replaces the buffer, the writer drains.
-int ExtractEntriesWith(OutputFileWriter& writer, Archive& a, ILookInStreamPtr look, const std::wstring& folder,
-                       const Callbacks& cb) {
-    NameReader reader(a.db);
-    const OutputFileWriter::Finished& finished = cb.perFile;
+// Drops the next size bytes of the block (a skipped entry).
+SRes Discard(SevenZipBlockStream& blocks, UInt64 size) {
+    while (size) {
+        const Byte* data = nullptr;
+        size_t n = 0;
+        if (const SRes res = blocks.Next(&data, &n, size)) return res;
+        blocks.Consume(n);
+        size -= n;
+    }
+    return SZ_OK;
+}
+
+// Step 6: the file's bytes as the decoder hands them over. A damaged block noticed while
+// writing (a decoder error, or a CRC that was not checked before the file was created)
+// removes the file it was going into: its contents would be wrong.
+int WriteEntry(SevenZipBlockStream& blocks, const std::wstring& path, UniqueHandle& file, UInt64 size,
+               const UInt32* crcToCheck, const EntryMeta& meta) {
+    UInt32 crc = CRC_INIT_VAL;
+    SRes damaged = SZ_OK;
+    while (size && damaged == SZ_OK) {
+        const Byte* data = nullptr;
+        size_t n = 0;
+        damaged = blocks.Next(&data, &n, size);
+        if (damaged != SZ_OK) break;
+        DWORD written = 0;
+        if (!WriteFile(file.get(), data, static_cast<DWORD>(n), &written, nullptr) || written != n) {
+            XM_REPORT_FAILURE(L"WriteFile failed.");
+            return kExtractFileFailed;
+        }
+        if (crcToCheck) crc = CrcUpdate(crc, data, n);
+        blocks.Consume(n);
+        size -= n;
+    }
+    if (damaged == SZ_OK && crcToCheck && CRC_GET_DIGEST(crc) != *crcToCheck) damaged = SZ_ERROR_CRC;
+    if (damaged != SZ_OK) {
+        file.reset();
+        DeleteFileW(path.c_str());
+        XmTrace(L"Fun:%hs, Description: entry %ls cannot be decoded, code %d\r\n", "Extract7zArchive", path.c_str(),
+                damaged);
+        return damaged;
+    }
+    if (meta.hasTime) SetFileTime(file.get(), nullptr, nullptr, &meta.time);
+    if (!CloseHandle(file.release())) {
+        XM_REPORT_FAILURE(L"CloseHandle failed.");
+        return kExtractFileFailed;
+    }
+    if (meta.attributes) SetFileAttributesW(path.c_str(), meta.attributes);
+    return 0;
+}
+
+// Pass 4: every entry in archive order, each finished (written, closed, reported)
+// before the next one is touched. Decoding runs ahead on its own thread.
+int ExtractEntries(const CSzArEx& db, SevenZipBlockStream& blocks, const std::wstring& folder, const Callbacks& cb) {
+    NameReader reader(db);
     std::wstring name, path, lastParent;
     DWORD skipCode = 0;
-    for (UInt32 i = 0; i < a.db.NumFiles; ++i) {
-        if (const int res = writer.Collect(false, finished)) return res;
+    for (UInt32 i = 0; i < db.NumFiles; ++i) {
         // 1. The full path.
         if (!reader.Read(i, name)) return kExtractNoMemory;
         try {
@@ -173,22 +252,24 @@ int ExtractEntriesWith(OutputFileWriter& writer, Archive& a, ILookInStreamPtr lo
         } catch (const std::bad_alloc&) {
             return kExtractNoMemory;
         }
-        const bool isFolder = SzArEx_IsDir(&a.db, i);
-        // 2. Decode (a solid block once, then its files come from the buffer).
-        size_t offset = 0, size = 0;
+        const bool isFolder = SzArEx_IsDir(&db, i);
+        // 2. Decode: a file that fits the decoder's ring is decoded and checked whole
+        // before it is created; a bigger one is checked as it is written.
+        const UInt64 size = isFolder ? 0 : SzArEx_GetFileSize(&db, i);
+        const bool hasCrc = !isFolder && SzBitWithVals_Check(&db.CRCs, i);
+        bool crcChecked = false;
         if (!isFolder) {
-            const UInt32 block = a.db.FileToFolder[i];
-            if (block != a.blockIndex && block != static_cast<UInt32>(-1)) {
-                if (const int res = writer.Collect(true, finished)) return res;
+            UInt64 ready = 0;
+            SRes res = blocks.Wait(size, &ready);
+            if (res == SZ_OK && hasCrc && ready >= size) {
+                if (blocks.Crc(size) != db.CRCs.Vals[i]) res = SZ_ERROR_CRC;
+                crcChecked = true;
             }
-            const SRes res = SzArEx_Extract(&a.db, look, i, &a.blockIndex, &a.block, &a.blockSize, &offset, &size,
-                                            &kAllocMain, &kAllocTemp);
             if (res != SZ_OK) {
                 XmTrace(L"Fun:%hs, Description: entry \"%ls\" cannot be decoded, code %d\r\n", "Extract7zArchive",
                         name.c_str(), res);
                 return res;
             }
-            if (size && (offset > a.blockSize || size > a.blockSize - offset)) return SZ_ERROR_FAIL;
             skipCode = 0;
         }
         // 3. Parent folders from the name.
@@ -200,28 +281,20 @@ int ExtractEntriesWith(OutputFileWriter& writer, Archive& a, ILookInStreamPtr lo
         }
         // 5. Create the file, asking the failure callback when that fails.
         UniqueHandle file = CreateOutputFile(path);
-        if (!file && GetLastError() == ERROR_SHARING_VIOLATION) {
-            // The same name earlier in the archive may still be open in the writer.
-            if (const int res = writer.Collect(true, finished)) return res;
-            file = CreateOutputFile(path);
-        }
         if (!file) {
             const int decision = HandleCreateFailure(path, cb, file, &skipCode);
-            if (decision < 0) continue;
             if (decision > 0) return decision;
+            if (decision < 0) {
+                if (const SRes res = Discard(blocks, size)) return res;
+                continue;
+            }
         }
-        // 6. Write it out.
-        writer.Submit(MakeJob(a.db, i, path, std::move(file), a.block + offset, size));
+        // 6. Write it out, close it, report it.
+        const UInt32* crc = hasCrc && !crcChecked ? &db.CRCs.Vals[i] : nullptr;
+        if (const int res = WriteEntry(blocks, path, file, size, crc, MetaOf(db, i))) return res;
+        if (cb.perFile) cb.perFile(path);
     }
     return static_cast<int>(skipCode);
-}
-
-int ExtractEntries(Archive& a, ILookInStreamPtr look, const std::wstring& folder, const Callbacks& cb) {
-    OutputFileWriter writer;
-    const int res = ExtractEntriesWith(writer, a, look, folder, cb);
-    // Files already handed to the writer are finished and reported on every way out.
-    const int written = writer.Collect(true, cb.perFile);
-    return res ? res : written;
 }
 
 }  // namespace
@@ -241,8 +314,20 @@ int Extract7zArchive(SevenZipInStream& stream, const std::wstring& folder, const
     }
     // Pass 2: names.
     if (const int res = CheckNames(archive.db)) return res;
-    // Pass 3: entries.
-    return ExtractEntries(archive, look.Get(), folder, Callbacks{perFile, onFailure});
+    // Pass 3: blocks and their coders.
+    std::vector<UInt32> order;
+    if (const int res = CollectBlocks(archive.db, order)) {
+        if (res == SZ_ERROR_ARCHIVE) XmTrace(L"Fun:%hs, Description: blocks and files do not match\r\n", "Extract7zArchive");
+        return res;
+    }
+    // Pass 4: entries, with the blocks decoded alongside.
+    SevenZipPackReader reader(stream);
+    SevenZipBlockStream blocks(archive.db, reader);
+    if (const SRes res = blocks.Start(std::move(order))) {
+        XmTrace(L"Fun:%hs, Description: no memory for the decoder, code %d\r\n", "Extract7zArchive", res);
+        return res;
+    }
+    return ExtractEntries(archive.db, blocks, folder, Callbacks{perFile, onFailure});
 }
 
 }  // namespace orl

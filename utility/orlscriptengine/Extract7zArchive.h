@@ -1,8 +1,9 @@
 #pragma once
-// Extracts a 7z archive into a folder with the LZMA SDK's decoder: one pass in entry
-// order, each solid block decoded once into a shared buffer, each file written with one
-// write. Entries whose name would land outside the folder make the whole archive refused
-// before anything is written.
+// Extracts a 7z archive into a folder: the LZMA SDK's database, and the solid blocks
+// decoded as streams by our own coder chains (SevenZipCoderChain) on a thread of their
+// own while the files are written, one entry after the other, in archive order. Entries
+// whose name would land outside the folder, and blocks whose coders we do not decode
+// (Deflate, BZip2, AES...), make the whole archive refused before anything is written.
 #include <windows.h>
 
 #include <functional>

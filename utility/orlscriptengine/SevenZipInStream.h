@@ -18,11 +18,16 @@ public:
     // Moves by *offset from origin and sets *offset to the new absolute position. False
     // when the position would fall before the start.
     virtual bool Seek(int64_t* offset, Origin origin) = 0;
-    // The whole archive when it is already in memory (it is then read in place), else null.
-    virtual const uint8_t* Bytes(size_t* size) const {
-        *size = 0;
-        return nullptr;
-    }
+    // The whole archive when it is already in memory (it is then read in place): its bytes,
+    // and the first few to present instead of the stored ones (a payload resource keeps its
+    // first two exchanged). Empty when the archive is not in memory.
+    struct InPlace {
+        const uint8_t* data = nullptr;
+        size_t size = 0;
+        uint8_t head[2] = {0, 0};
+        size_t headSize = 0;  // 0 or 2
+    };
+    virtual InPlace Bytes() const { return {}; }
 };
 
 }  // namespace orl

@@ -28,17 +28,23 @@ constexpr size_t kReadBufferSize = 1 << 18;
 
 struct SevenZipLookStream::InPlace {
     ILookInStream vt;
-    const uint8_t* data;
-    size_t size;
+    SevenZipInStream::InPlace bytes;
     UInt64 pos;  // may lie past the end after a seek; reads there give nothing
 
-    size_t Left() const { return pos < size ? size - static_cast<size_t>(pos) : 0; }
+    size_t Left() const { return pos < bytes.size ? bytes.size - static_cast<size_t>(pos) : 0; }
 
     static SRes Look(ILookInStreamPtr p, const void** buf, size_t* size) {
         InPlace* self = Self<InPlace>(p);
         const size_t left = self->Left();
         if (*size > left) *size = left;
-        *buf = self->data + (left ? static_cast<size_t>(self->pos) : self->size);
+        if (self->pos < self->bytes.headSize) {
+            // The presented head differs from the stored bytes: hand it out on its own.
+            const size_t inHead = self->bytes.headSize - static_cast<size_t>(self->pos);
+            if (*size > inHead) *size = inHead;
+            *buf = self->bytes.head + self->pos;
+            return SZ_OK;
+        }
+        *buf = self->bytes.data + (left ? static_cast<size_t>(self->pos) : self->bytes.size);
         return SZ_OK;
     }
     static SRes Skip(ILookInStreamPtr p, size_t offset) {
@@ -50,7 +56,10 @@ struct SevenZipLookStream::InPlace {
         InPlace* self = Self<InPlace>(p);
         const size_t left = self->Left();
         if (*size > left) *size = left;
-        if (*size) std::memcpy(buf, self->data + self->pos, *size);
+        if (*size) std::memcpy(buf, self->bytes.data + self->pos, *size);
+        for (size_t i = static_cast<size_t>(self->pos); i < self->bytes.headSize && i < self->pos + *size; ++i) {
+            static_cast<Byte*>(buf)[i - self->pos] = self->bytes.head[i];
+        }
         self->pos += *size;
         return SZ_OK;
     }
@@ -58,7 +67,7 @@ struct SevenZipLookStream::InPlace {
         InPlace* self = Self<InPlace>(p);
         Int64 base = 0;
         if (origin == SZ_SEEK_CUR) base = static_cast<Int64>(self->pos);
-        else if (origin == SZ_SEEK_END) base = static_cast<Int64>(self->size);
+        else if (origin == SZ_SEEK_END) base = static_cast<Int64>(self->bytes.size);
         else if (origin != SZ_SEEK_SET) return SZ_ERROR_PARAM;
         if ((*pos > 0 && base > INT64_MAX - *pos) || base + *pos < 0) return SZ_ERROR_PARAM;
         *pos += base;
@@ -90,9 +99,9 @@ struct SevenZipLookStream::Buffered {
 };
 
 SevenZipLookStream::SevenZipLookStream(SevenZipInStream& stream) {
-    size_t size = 0;
-    if (const uint8_t* data = stream.Bytes(&size)) {
-        inPlace_.reset(new (std::nothrow) InPlace{{&InPlace::Look, &InPlace::Skip, &InPlace::Read, &InPlace::Seek}, data, size, 0});
+    const SevenZipInStream::InPlace bytes = stream.Bytes();
+    if (bytes.data) {
+        inPlace_.reset(new (std::nothrow) InPlace{{&InPlace::Look, &InPlace::Skip, &InPlace::Read, &InPlace::Seek}, bytes, 0});
         return;
     }
     std::unique_ptr<Byte[]> buffer(new (std::nothrow) Byte[kReadBufferSize]);

@@ -104,7 +104,7 @@ public:
         WindowImplBase::Notify(msg);
     }
 
-    SKINUI_DECLARE_NOTIFY_MAP()
+    SKINUI_DECLARE_NOTIFY_MAP(TestWindow)
 
 protected:
     std::wstring GetSkinFile() override { return layout_; }
@@ -158,51 +158,45 @@ private:
                std::to_wstring(r.bottom);
     }
 
-    // Each command answers one line; unknown names answer "none".
+    struct Args {
+        std::vector<std::wstring> words;
+        std::wstring Text(size_t i) const { return i < words.size() ? words[i] : std::wstring(); }
+        int Number(size_t i) const { return i < words.size() ? std::wcstol(words[i].c_str(), nullptr, 10) : 0; }
+    };
+
+    // Each command answers one line; unknown controls answer "none", unknown commands
+    // "unknown".
     std::wstring run(const std::wstring& text) {
-        const std::vector<std::wstring> w = words(text);
-        if (w.empty()) return L"empty";
-        const std::wstring& op = w[0];
-        auto arg = [&](size_t i) { return i < w.size() ? w[i] : std::wstring(); };
-        auto num = [&](size_t i) { return i < w.size() ? std::wcstol(w[i].c_str(), nullptr, 10) : 0; };
-        if (op == L"find") return find(arg(1)) != nullptr ? L"found" : L"none";
+        Args a{words(text)};
+        if (a.words.empty()) return L"empty";
+        std::wstring result;
+        if (treeCommand(a, result) || inputCommand(a, result) || timerCommand(a, result) || dpiCommand(a, result)) {
+            return result;
+        }
+        return L"unknown";
+    }
+
+    // Names, places and the tree: finding, removing, adding, renaming, attaching.
+    bool treeCommand(const Args& a, std::wstring& result) {
+        const std::wstring& op = a.words[0];
+        if (op == L"find") return answer(result, find(a.Text(1)) != nullptr ? L"found" : L"none");
         if (op == L"rect") {
-            CControlUI* c = find(arg(1));
-            return c != nullptr ? rectOf(c) : L"none";
+            CControlUI* c = find(a.Text(1));
+            return answer(result, c != nullptr ? rectOf(c) : L"none");
         }
         if (op == L"visible") {
-            CControlUI* c = find(arg(1));
-            return c == nullptr ? L"none" : (c->IsVisible() ? L"yes" : L"no");
-        }
-        if (op == L"getfocus") return nameOf(pm_.GetFocus());
-        if (op == L"focus") {
-            CControlUI* c = find(arg(1));
-            if (c == nullptr) return L"none";
-            c->SetFocus();
-            return nameOf(pm_.GetFocus());
-        }
-        if (op == L"settimer") {
-            // settimer <control> <first id> <count> <ms>: count timers with ids first...
-            CControlUI* c = find(arg(1));
-            if (c == nullptr) return L"none";
-            const int first = num(2), count = num(3) > 0 ? num(3) : 1;
-            int ok = 0;
-            for (int i = 0; i < count; ++i) ok += pm_.SetTimer(c, first + i, static_cast<UINT>(num(4))) ? 1 : 0;
-            return std::to_wstring(ok);
-        }
-        if (op == L"killtimer") {
-            CControlUI* c = find(arg(1));
-            return c != nullptr && pm_.KillTimer(c, static_cast<UINT>(num(2))) ? L"true" : L"false";
+            CControlUI* c = find(a.Text(1));
+            return answer(result, c == nullptr ? L"none" : (c->IsVisible() ? L"yes" : L"no"));
         }
         if (op == L"remove") {
-            CControlUI* c = find(arg(1));
+            CControlUI* c = find(a.Text(1));
             IContainerUI* parent = c != nullptr ? containerOf(c->GetParent()) : nullptr;
-            return parent != nullptr && parent->Remove(c) ? L"removed" : L"none";
+            return answer(result, parent != nullptr && parent->Remove(c) ? L"removed" : L"none");
         }
         if (op == L"removeonclick") {
             // The control removes itself from its parent inside its own click handler.
-            CControlUI* c = find(arg(1));
-            if (c == nullptr) return L"none";
+            CControlUI* c = find(a.Text(1));
+            if (c == nullptr) return answer(result, L"none");
             c->OnNotify.push_back([](NotifyMessage& msg) {
                 if (msg.type != L"click" || msg.sender == nullptr) return true;
                 CControlUI* self = msg.sender;
@@ -210,23 +204,12 @@ private:
                 journal(L"removed-in-handler " + nameOf(self));
                 return true;
             });
-            return L"armed";
-        }
-        if (op == L"watch") {
-            // Every event the control gets: "event <control> <kind> <x> <y> <wParam>".
-            CControlUI* c = find(arg(1));
-            if (c == nullptr) return L"none";
-            c->OnEvent.push_back([](UiEvent& e) {
-                journal(L"event " + nameOf(e.sender) + L" " + eventName(e.kind) + L" " + std::to_wstring(e.mouse.x) +
-                        L" " + std::to_wstring(e.mouse.y) + L" " + std::to_wstring(e.wParam));
-                return true;
-            });
-            return L"watching";
+            return answer(result, L"armed");
         }
         if (op == L"reattachonclick") {
             // The control's click handler replaces the whole tree it belongs to.
-            CControlUI* c = find(arg(1));
-            if (c == nullptr) return L"none";
+            CControlUI* c = find(a.Text(1));
+            if (c == nullptr) return answer(result, L"none");
             CPaintManagerUI* pm = &pm_;
             c->OnNotify.push_back([pm](NotifyMessage& msg) {
                 if (msg.type != L"click") return true;
@@ -238,55 +221,111 @@ private:
                 journal(std::wstring(L"reattached ") + (pm->AttachDialog(root) ? L"yes" : L"no"));
                 return true;
             });
-            return L"armed";
+            return answer(result, L"armed");
         }
-        if (op == L"reattachsame") return pm_.AttachDialog(pm_.GetRoot()) ? L"kept" : L"failed";
+        if (op == L"reattachsame") return answer(result, pm_.AttachDialog(pm_.GetRoot()) ? L"kept" : L"failed");
         if (op == L"addlabel") {
-            IContainerUI* parent = containerOf(find(arg(1)));
-            if (parent == nullptr) return L"none";
+            IContainerUI* parent = containerOf(find(a.Text(1)));
+            if (parent == nullptr) return answer(result, L"none");
             auto* label = new CLabelUI();
-            label->SetName(arg(2));
-            return parent->Add(label) ? L"added" : L"failed";
+            label->SetName(a.Text(2));
+            return answer(result, parent->Add(label) ? L"added" : L"failed");
         }
         if (op == L"rename") {
-            CControlUI* c = find(arg(1));
-            if (c == nullptr) return L"none";
-            c->SetName(arg(2));
-            return L"renamed";
+            CControlUI* c = find(a.Text(1));
+            if (c == nullptr) return answer(result, L"none");
+            c->SetName(a.Text(2));
+            return answer(result, L"renamed");
         }
-        if (op == L"setdpi") return pm_.SetDPI(num(1)) ? L"true" : L"false";
-        if (op == L"setalldpi") {
-            CPaintManagerUI::SetAllDPI(num(1));
-            return L"done";
+        return false;
+    }
+
+    // Focus, events and the window's own state.
+    bool inputCommand(const Args& a, std::wstring& result) {
+        const std::wstring& op = a.words[0];
+        if (op == L"getfocus") return answer(result, nameOf(pm_.GetFocus()));
+        if (op == L"focus") {
+            CControlUI* c = find(a.Text(1));
+            if (c == nullptr) return answer(result, L"none");
+            c->SetFocus();
+            return answer(result, nameOf(pm_.GetFocus()));
         }
-        if (op == L"scale") return std::to_wstring(pm_.GetDPIObj()->GetScale());
-        if (op == L"fontheight") {
-            // fontheight <id>: the native font's height in pixels.
-            HFONT font = pm_.GetFont(num(1));
-            LOGFONTW lf{};
-            return font != nullptr && ::GetObjectW(font, sizeof(lf), &lf) ? std::to_wstring(lf.lfHeight) : L"none";
+        if (op == L"watch") {
+            // Every event the control gets: "event <control> <kind> <x> <y> <wParam>".
+            CControlUI* c = find(a.Text(1));
+            if (c == nullptr) return answer(result, L"none");
+            c->OnEvent.push_back([](UiEvent& e) {
+                journal(L"event " + nameOf(e.sender) + L" " + eventName(e.kind) + L" " + std::to_wstring(e.mouse.x) +
+                        L" " + std::to_wstring(e.mouse.y) + L" " + std::to_wstring(e.wParam));
+                return true;
+            });
+            return answer(result, L"watching");
         }
-        if (op == L"shadow") return std::to_wstring(reinterpret_cast<UINT_PTR>(pm_.GetShadow()->GetShadowWindow()));
-        if (op == L"shadowsize") return pm_.GetShadow()->SetSize(num(1)) ? L"accepted" : L"refused";
         if (op == L"blur") {
             // Another window of this thread takes the focus.
             static HWND other = ::CreateWindowExW(0, L"STATIC", L"other", WS_POPUP | WS_VISIBLE, 0, 0, 20, 20,
                                                   nullptr, nullptr, nullptr, nullptr);
             ::SetActiveWindow(other);
             ::SetFocus(other);
-            return ::GetFocus() == other ? L"blurred" : L"kept";
+            return answer(result, ::GetFocus() == other ? L"blurred" : L"kept");
         }
         if (op == L"activate") {
             ::SetActiveWindow(hwnd_);
             ::SetFocus(hwnd_);
-            return ::GetFocus() == hwnd_ ? L"active" : L"inactive";
+            return answer(result, ::GetFocus() == hwnd_ ? L"active" : L"inactive");
         }
-        if (op == L"monitordpi") return std::to_wstring(MonitorDpi::GetDpiOfWindow(hwnd_));
-        if (op == L"mainmonitordpi") return std::to_wstring(MonitorDpi::GetMainMonitorDpi());
-        if (op == L"screendpi") return std::to_wstring(MonitorDpi::GetScreenDpi());
-        if (op == L"zoomed") return ::IsZoomed(hwnd_) ? L"yes" : L"no";
-        if (op == L"iconic") return ::IsIconic(hwnd_) ? L"yes" : L"no";
-        return L"unknown";
+        if (op == L"zoomed") return answer(result, ::IsZoomed(hwnd_) ? L"yes" : L"no");
+        if (op == L"iconic") return answer(result, ::IsIconic(hwnd_) ? L"yes" : L"no");
+        return false;
+    }
+
+    // Timers of a control.
+    bool timerCommand(const Args& a, std::wstring& result) {
+        const std::wstring& op = a.words[0];
+        if (op == L"settimer") {
+            // settimer <control> <first id> <count> <ms>: count timers with ids first...
+            CControlUI* c = find(a.Text(1));
+            if (c == nullptr) return answer(result, L"none");
+            const int first = a.Number(2), count = a.Number(3) > 0 ? a.Number(3) : 1;
+            int ok = 0;
+            for (int i = 0; i < count; ++i) ok += pm_.SetTimer(c, first + i, static_cast<UINT>(a.Number(4))) ? 1 : 0;
+            return answer(result, std::to_wstring(ok));
+        }
+        if (op == L"killtimer") {
+            CControlUI* c = find(a.Text(1));
+            return answer(result, c != nullptr && pm_.KillTimer(c, static_cast<UINT>(a.Number(2))) ? L"true" : L"false");
+        }
+        return false;
+    }
+
+    // DPI, fonts, monitors and the shadow.
+    bool dpiCommand(const Args& a, std::wstring& result) {
+        const std::wstring& op = a.words[0];
+        if (op == L"setdpi") return answer(result, pm_.SetDPI(a.Number(1)) ? L"true" : L"false");
+        if (op == L"setalldpi") {
+            CPaintManagerUI::SetAllDPI(a.Number(1));
+            return answer(result, L"done");
+        }
+        if (op == L"scale") return answer(result, std::to_wstring(pm_.GetDPIObj()->GetScale()));
+        if (op == L"fontheight") {
+            // fontheight <id>: the native font's height in pixels.
+            HFONT font = pm_.GetFont(a.Number(1));
+            LOGFONTW lf{};
+            const bool known = font != nullptr && ::GetObjectW(font, sizeof(lf), &lf) != 0;
+            return answer(result, known ? std::to_wstring(lf.lfHeight) : L"none");
+        }
+        if (op == L"monitordpi") return answer(result, std::to_wstring(MonitorDpi::GetDpiOfWindow(hwnd_)));
+        if (op == L"mainmonitordpi") return answer(result, std::to_wstring(MonitorDpi::GetMainMonitorDpi()));
+        if (op == L"screendpi") return answer(result, std::to_wstring(MonitorDpi::GetScreenDpi()));
+        if (op == L"shadow") {
+            return answer(result, std::to_wstring(reinterpret_cast<UINT_PTR>(pm_.GetShadow()->GetShadowWindow())));
+        }
+        if (op == L"shadowsize") return answer(result, pm_.GetShadow()->SetSize(a.Number(1)) ? L"accepted" : L"refused");
+        return false;
+    }
+    static bool answer(std::wstring& result, const std::wstring& value) {
+        result = value;
+        return true;
     }
 
     std::wstring layout_;
