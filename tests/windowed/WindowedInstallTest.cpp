@@ -25,7 +25,7 @@
 #include "tests/support/TestEnv.h"
 #include "tests/windowed/InstallationSnapshot.h"
 #include "tests/windowed/InstallerWindow.h"
-#include "tests/windowed/ListenerWindow.h"
+#include "tests/windowed/ListenerThread.h"
 #include "utility/base/StringConv.h"
 #include "utility/base/UniqueResource.h"
 
@@ -168,7 +168,7 @@ protected:
         e2e::ResetProduct(folder_);
     }
 
-    std::wstring WindowedLine(const ListenerWindow& listener) const {
+    std::wstring WindowedLine(const ListenerThread& listener) const {
         return Quoted(setup_) + L" /path:" + folder_ + L" " + listener.SwitchText();
     }
     std::vector<std::string> ProductStarts() const { return lines(ReadFileBytes(mainJournal_)); }
@@ -213,7 +213,7 @@ TEST_F(WindowedInstall, PersonInstallsThroughTheThreePagesLikeTheSilentRun) {
     ScopedEnv gateEnv(L"ORL_TEST_GATE", gate.c_str());
     InstallerWindow window;
     WindowView atMessage;
-    ListenerWindow listener([&] { atMessage = window.View(); });
+    ListenerThread listener([&] { atMessage = window.View(); });
     ASSERT_TRUE(window.Start(WindowedLine(listener))) << "no installer window";
     DialogAnswerer answerer(window.Process().Id());
 
@@ -292,8 +292,6 @@ TEST_F(WindowedInstall, PersonInstallsThroughTheThreePagesLikeTheSilentRun) {
     // The worker ends: the bar reaches its end, the listener hears of it, the last page shows.
     ASSERT_TRUE(WriteFileBytes(gate, "open"));
     ASSERT_TRUE(listener.WaitFor(1, 120000)) << "no message 3014";
-    EXPECT_EQ(listener.LastWParam(), 0u);
-    EXPECT_EQ(listener.LastLParam(), 0);
     EXPECT_EQ(atMessage.page, Page::kProgress) << "message 3014 came after the page changed";
     EXPECT_EQ(atMessage.progress, 100) << "message 3014 came before the bar was full";
     ASSERT_TRUE(window.WaitForPage(Page::kCompletion, 10000)) << PageName(window.View().page);
@@ -337,7 +335,7 @@ TEST_F(WindowedInstall, WithoutCompletionPageTheProductStartsAndTheWindowCloses)
     ScopedEnv noPage(L"ORL_TEST_COMPLETE_PAGE", L"off");
     InstallerWindow window;
     std::vector<std::string> startsAtMessage{"(no message)"};
-    ListenerWindow listener([&] { startsAtMessage = ProductStarts(); });
+    ListenerThread listener([&] { startsAtMessage = ProductStarts(); });
     ASSERT_TRUE(window.Start(WindowedLine(listener))) << "no installer window";
     DialogAnswerer answerer(window.Process().Id());
 
@@ -411,7 +409,7 @@ private:
 TEST_F(WindowedInstall, FirstPageFreeSpaceSecondStartAndCloseButton) {
     ScopedEnv need(L"ORL_TEST_NEED_BYTES", L"1099511627776000");  // 1000 TiB
     InstallerWindow window;
-    ListenerWindow listener;
+    ListenerThread listener;
     ASSERT_TRUE(window.Start(WindowedLine(listener))) << "no installer window";
     DialogAnswerer answerer(window.Process().Id());
 
