@@ -15,6 +15,7 @@
 #include <string>
 
 #include "tests/e2e/InstallFixture.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/ListenerWindow.h"
 #include "tests/support/TestEnv.h"
 #include "utility/base/StringConv.h"
@@ -119,6 +120,60 @@ TEST_F(InstallTest, NothingBesideTheInstallerOrInTheCurrentFolderIsLoadedOrStart
         EXPECT_TRUE(ran.empty()) << "planted code ran: " << orl::WideToUtf8(ran);
     }
     ExpectCompleteInstallation(folder_, Journal());
+}
+
+// The windowed start (skin, DPI awareness, rich edit, statistics module, network library,
+// the folder dialog's shell) takes nothing from the download or current folder either.
+TEST_F(InstallTest, WindowedStartLoadsNothingBesideTheInstaller) {
+    const std::wstring installer = L"PelmoClean_13007_setup.exe";  // no silent mark: windowed
+    const std::wstring download = work_ / L"Downloads";
+    const std::wstring current = work_ / L"current";
+    ASSERT_TRUE(CreateDirectoryW(download.c_str(), nullptr));
+    ASSERT_TRUE(CreateDirectoryW(current.c_str(), nullptr));
+    const std::wstring copy = download + L"\\" + installer;
+    ASSERT_TRUE(CopyFileW(BinPath(L"orlinstaller.exe").c_str(), copy.c_str(), FALSE));
+
+    // Starts the installer, takes the modules it has once its window shows, closes the
+    // window on its first page (cancelled, nothing installed).
+    auto runWindowed = [&](std::set<std::wstring>& modules) {
+        ChildProcess child;
+        ASSERT_TRUE(child.Start(Quoted(copy) + L" /path:" + folder_, current.c_str()));
+        const HWND window = WaitForProcessWindow(child, L"CDlgInstall", 60000);
+        ASSERT_NE(window, nullptr) << "no installer window";
+        Sleep(1000);  // the first paint and the statistics module's start are done by now
+        modules = loadedModules(child.Id());
+        PostMessageW(window, WM_CLOSE, 0, 0);
+        ASSERT_TRUE(child.Wait(30000));
+        EXPECT_EQ(child.ExitCode(), 1602u);
+    };
+    std::set<std::wstring> loaded;
+    runWindowed(loaded);
+    ASSERT_TRUE(loaded.count(lower(installer)));
+    const std::set<std::wstring> eager = eagerLibraries();
+    std::vector<std::wstring> planted;
+    for (const std::wstring& name : loaded)
+        if (name != lower(installer) && !eager.count(name)) planted.push_back(name);
+    ASSERT_FALSE(planted.empty());
+    std::wstring list;
+    for (const std::wstring& name : planted) list += name + L" ";
+    std::cout << "planted libraries (windowed): " << orl::WideToUtf8(list) << std::endl;
+    RecordProperty("planted_libraries_windowed", orl::WideToUtf8(list));
+    for (const wchar_t* expected : {L"msftedit.dll", L"gdiplus.dll"})
+        EXPECT_TRUE(loaded.count(expected)) << orl::WideToUtf8(expected) << " not among " << orl::WideToUtf8(list);
+
+    const std::wstring library = BinPath(L"orl_plant_marker_dll.dll");
+    for (const std::wstring& folder : {download, current})
+        for (const std::wstring& name : planted)
+            ASSERT_TRUE(CopyFileW(library.c_str(), (folder + L"\\" + name).c_str(), FALSE)) << orl::WideToUtf8(name);
+
+    std::set<std::wstring> again;
+    runWindowed(again);
+    for (const std::wstring& folder : {download, current}) {
+        std::wstring ran;
+        for (const std::wstring& name : markers(folder)) ran += name + L" ";
+        EXPECT_TRUE(ran.empty()) << "planted code ran: " << orl::WideToUtf8(ran);
+    }
+    EXPECT_FALSE(Exists(folder_));
 }
 
 }  // namespace
