@@ -157,6 +157,12 @@ windowed_run() {
   sleep 0.5
   screenshot "$shots/page3-complete-$percent.png"
   click 300 355                       # BtnStart
+  local waited=0
+  while kill -0 $pid 2>/dev/null && [ $waited -lt 120 ]; do sleep 0.5; waited=$((waited + 1)); done
+  if kill -0 $pid 2>/dev/null; then
+    echo "   the window did not close after the start button; ending it"
+    kill $pid 2>/dev/null || true
+  fi
   set +e
   wait $pid
   rc=$?
