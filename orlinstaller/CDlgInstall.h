@@ -46,7 +46,7 @@ public:
 
     Phase GetPhase() const { return phase_; }
 
-    SKINUI_DECLARE_NOTIFY_MAP()
+    SKINUI_DECLARE_NOTIFY_MAP(CDlgInstall)
 
 protected:
     const wchar_t* GetWindowClassName() const override { return L"CDlgInstall"; }
