@@ -57,6 +57,23 @@ std::set<std::wstring> loadedModules(DWORD pid) {
     return names;
 }
 
+// The libraries of a run that a planted copy could stand in for: all it loaded but the
+// installer and the eager ones; listed on the output and as a test property.
+std::vector<std::wstring> toPlant(const std::set<std::wstring>& loaded, const std::wstring& installer,
+                                  const char* property) {
+    const std::set<std::wstring> eager = eagerLibraries();
+    std::vector<std::wstring> planted;
+    std::wstring list;
+    for (const std::wstring& name : loaded) {
+        if (name == lower(installer) || eager.count(name)) continue;
+        planted.push_back(name);
+        list += name + L" ";
+    }
+    std::cout << property << ": " << orl::WideToUtf8(list) << std::endl;
+    testing::Test::RecordProperty(property, orl::WideToUtf8(list));
+    return planted;
+}
+
 std::vector<std::wstring> markers(const std::wstring& folder) {
     std::vector<std::wstring> found;
     for (const std::wstring& name : FolderEntries(folder))
@@ -80,15 +97,8 @@ TEST_F(InstallTest, NothingBesideTheInstallerOrInTheCurrentFolderIsLoadedOrStart
     ASSERT_EQ(Install(installer, args, InstallRun{download, current.c_str(), {}}), 0u);
     ASSERT_EQ(listener.Received(), 1);
     ASSERT_TRUE(loaded.count(lower(installer))) << "the module list must hold the installer itself";
-    const std::set<std::wstring> eager = eagerLibraries();
-    std::vector<std::wstring> planted;
-    for (const std::wstring& name : loaded)
-        if (name != lower(installer) && !eager.count(name)) planted.push_back(name);
+    const std::vector<std::wstring> planted = toPlant(loaded, installer, "planted_libraries");
     ASSERT_FALSE(planted.empty());
-    std::wstring list;
-    for (const std::wstring& name : planted) list += name + L" ";
-    std::cout << "planted libraries: " << orl::WideToUtf8(list) << std::endl;
-    RecordProperty("planted_libraries", orl::WideToUtf8(list));
 
     // 2. The plants, beside the installer and in its current folder.
     const std::wstring library = BinPath(L"orl_plant_marker_dll.dll");
@@ -149,17 +159,10 @@ TEST_F(InstallTest, WindowedStartLoadsNothingBesideTheInstaller) {
     std::set<std::wstring> loaded;
     runWindowed(loaded);
     ASSERT_TRUE(loaded.count(lower(installer)));
-    const std::set<std::wstring> eager = eagerLibraries();
-    std::vector<std::wstring> planted;
-    for (const std::wstring& name : loaded)
-        if (name != lower(installer) && !eager.count(name)) planted.push_back(name);
+    const std::vector<std::wstring> planted = toPlant(loaded, installer, "planted_libraries_windowed");
     ASSERT_FALSE(planted.empty());
-    std::wstring list;
-    for (const std::wstring& name : planted) list += name + L" ";
-    std::cout << "planted libraries (windowed): " << orl::WideToUtf8(list) << std::endl;
-    RecordProperty("planted_libraries_windowed", orl::WideToUtf8(list));
-    for (const wchar_t* expected : {L"msftedit.dll", L"gdiplus.dll"})
-        EXPECT_TRUE(loaded.count(expected)) << orl::WideToUtf8(expected) << " not among " << orl::WideToUtf8(list);
+    for (const wchar_t* expected : {L"msftedit.dll", L"gdiplus.dll", L"shcore.dll"})
+        EXPECT_TRUE(loaded.count(expected)) << orl::WideToUtf8(expected) << " was not loaded";
 
     const std::wstring library = BinPath(L"orl_plant_marker_dll.dll");
     for (const std::wstring& folder : {download, current})

@@ -26,30 +26,6 @@ bool isFolder(const std::wstring& path) {
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-struct WindowSearch {
-    DWORD pid;
-    HWND except;
-    HWND found;
-};
-
-BOOL CALLBACK matchDialog(HWND window, LPARAM param) {
-    auto* s = reinterpret_cast<WindowSearch*>(param);
-    DWORD owner = 0;
-    GetWindowThreadProcessId(window, &owner);
-    wchar_t cls[32] = {};
-    GetClassNameW(window, cls, 32);
-    if (owner != s->pid || window == s->except || !IsWindowVisible(window) || wcscmp(cls, L"#32770") != 0) return TRUE;
-    s->found = window;
-    return FALSE;
-}
-
-// A visible dialog-class window of the process other than the installer window.
-HWND findFolderDialog(DWORD pid, HWND installer) {
-    WindowSearch search{pid, installer, nullptr};
-    EnumWindows(matchDialog, reinterpret_cast<LPARAM>(&search));
-    return search.found;
-}
-
 BOOL CALLBACK matchEdit(HWND child, LPARAM param) {
     wchar_t cls[32] = {};
     GetClassNameW(child, cls, 32);
@@ -105,7 +81,8 @@ TEST(FolderPicker, PickedFolderBecomesTheProductFolderTheInstallButtonChecks) {
         ASSERT_TRUE(window.Start(Quoted(setup) + L" /path:" + (work / L"start"))) << "no installer window";
         window.Click(layout::kBtnSelectPath);
         HWND dialog = nullptr;
-        ASSERT_TRUE(waitUntil([&] { return (dialog = findFolderDialog(window.Process().Id(), window.Window())); },
+        // The system's dialog: the process's only window of the dialog class.
+        ASSERT_TRUE(waitUntil([&] { return (dialog = FindProcessWindow(window.Process().Id(), L"#32770")) != nullptr; },
                               20000))
             << "no folder dialog";
         HWND name = nullptr;
