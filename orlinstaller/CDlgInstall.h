@@ -24,8 +24,6 @@ class CDlgInstall : public SkinUI::WindowImplBase {
 public:
     // The worker's message to the window: OnInstall and BeforeComplete have returned.
     static constexpr UINT kInstallFinishedMessage = 11032;
-    // Listener message sent when the installation has reached its end.
-    static constexpr UINT kInstallDoneMessage = 3014;
     static constexpr UINT kCarouselTimer = 1989;
     static constexpr UINT kProgressTimer = 1990;
     static constexpr UINT kProgressInterval = 300;
