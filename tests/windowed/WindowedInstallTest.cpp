@@ -431,7 +431,7 @@ TEST_F(WindowedInstall, FirstPageFreeSpaceSecondStartAndCloseButton) {
         ChildProcess second;
         ASSERT_TRUE(second.Start(Quoted(setup_) + L" /path:" + folder_));
         ASSERT_TRUE(second.Wait(60000));
-        EXPECT_EQ(second.ExitCode(), 0u);
+        EXPECT_EQ(second.ExitCode(), static_cast<DWORD>(ERROR_INSTALL_ALREADY_RUNNING));  // 1618
         EXPECT_EQ(FindProcessWindow(second.Id(), InstallerWindow::kClassName), nullptr);
         // The window manager's order and the foreground: under Wine without a window
         // manager the X stacking does not follow, so the screen keeps showing the cover.
@@ -445,7 +445,7 @@ TEST_F(WindowedInstall, FirstPageFreeSpaceSecondStartAndCloseButton) {
     // cannot start, the window closes, nothing is installed.
     window.Click(layout::kBtnClose);
     ASSERT_TRUE(window.WaitForExit(30000)) << "the close button did not close the window";
-    EXPECT_EQ(window.Process().ExitCode(), 0u);
+    EXPECT_EQ(window.Process().ExitCode(), static_cast<DWORD>(ERROR_INSTALL_USEREXIT));  // 1602
     EXPECT_EQ(Marks(), std::vector<std::string>{"AfterComplete path=" + orl::WideToUtf8(folder_)});
     EXPECT_TRUE(ProductStarts().empty());
     EXPECT_EQ(listener.Count(), 0);
@@ -497,7 +497,7 @@ TEST_F(WindowedInstall, SkinResourceMissingOrEmptyEndsQuietly) {
             Sleep(20);
         }
         ASSERT_TRUE(run.Wait(1000)) << "the installer kept running";
-        EXPECT_EQ(run.ExitCode(), 0u);
+        EXPECT_EQ(run.ExitCode(), static_cast<DWORD>(ERROR_INSTALL_FAILURE));  // 1603
         EXPECT_FALSE(windowSeen);
         EXPECT_TRUE(answerer.Seen().empty());
         EXPECT_TRUE(debug.WaitFor(c.trace, run.Id(), 5000)) << debug.Text(run.Id());
