@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <regex>
 #include <string>
 
@@ -30,7 +31,7 @@ std::string readOnlyLog(const std::wstring& folder) {
     return more ? std::string() : ReadFileBytes(folder + L"\\" + name);
 }
 
-std::string quoted(const std::wstring& path) { return "\"" + orl::WideToAnsi(path) + "\""; }
+std::string inQuotes(const std::wstring& path) { return "\"" + orl::WideToAnsi(path) + "\""; }
 
 TEST_F(InstallTest, SilentInstallationLogsEachChangeWithItsOutcome) {
     const std::wstring temp = work_ / L"temp";
@@ -44,25 +45,28 @@ TEST_F(InstallTest, SilentInstallationLogsEachChangeWithItsOutcome) {
     const std::string lines[] = {
         // shortcuts, with the Chinese product name in the ANSI code page
         "[HostShell.cpp createShortcut: ",
-        "CreateShortcut: " + quoted(menu + L"\\" + kProduct + L".lnk") + " -> " +
-            quoted(folder_ + L"\\RODOzizoreDezi.exe") + " created\r\n",
+        "CreateShortcut: " + inQuotes(menu + L"\\" + kProduct + L".lnk") + " -> " +
+            inQuotes(folder_ + L"\\RODOzizoreDezi.exe") + " created\r\n",
         // the uninstaller's chunks taken from the resources
-        "ExtractResource: \"LUA/UNINSTSCRIPT.LUAC\" -> " + quoted(folder_ + L"\\Uninst.dar1") + " written\r\n",
+        "ExtractResource: \"LUA/UNINSTSCRIPT.LUAC\" -> " + inQuotes(folder_ + L"\\Uninst.dar1") + " written\r\n",
         // registry values
         "WriteRegValue: \"HKLM\\SOFTWARE\\PelmoClean\\AppPath\" written\r\n",
         // the service program started to install itself, waited for
-        "ExecWait: " + quoted(folder_ + L"\\cleanhost.exe --install") + " started\r\n",
+        "ExecWait: " + inQuotes(folder_ + L"\\cleanhost.exe --install") + " started\r\n",
     };
     for (const std::string& line : lines) EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
     // The payload archive: one line with its outcome and file count, not one per file.
-    std::smatch match;
-    ASSERT_TRUE(std::regex_search(log, match,
-                                  std::regex(R"(\[HostPayload\.cpp Lua_UnCompress7z: \d+\] Extract: "[^"]*" -> )" +
-                                             std::regex_replace(quoted(folder_), std::regex(R"([\\.^$|()\[\]{}*+?])"), R"(\$&)") +
-                                             R"( done, (\d+) files\r\n)")))
-        << log;
-    EXPECT_GE(std::stoi(match[1].str()), 6);  // the six payload files at least
-    EXPECT_EQ(log.find("Extract: ", match.position(0) + 1), std::string::npos) << "more than one line per archive";
+    const size_t extract = log.find("] Extract: \"");
+    ASSERT_NE(extract, std::string::npos) << log;
+    const size_t start = log.rfind('\n', extract) + 1;
+    const std::string line = log.substr(start, log.find('\n', extract) - start);
+    EXPECT_NE(line.find("] [HostPayload.cpp Lua_UnCompress7z: "), std::string::npos) << line;
+    const std::string tail = " -> " + inQuotes(folder_) + " done, ";
+    const size_t count = line.find(tail);
+    ASSERT_NE(count, std::string::npos) << line;
+    EXPECT_GE(std::atoi(line.c_str() + count + tail.size()), 6) << line;  // the six payload files at least
+    EXPECT_EQ(line.substr(line.size() - 7), " files\r") << line;
+    EXPECT_EQ(log.find("] Extract: ", extract + 1), std::string::npos) << "more than one line per archive";
     // Programs started through the shell.
     EXPECT_TRUE(std::regex_search(log, std::regex(R"(ShellExec: "[^"]*cmd\.exe [^"]*" started\r\n)"))) << log;
     // No UTF-8 from the host: the Chinese product name appears only in the code page.

@@ -160,10 +160,12 @@ bool createShortcut(lua_State* L) {
     return created;
 }
 
-// One line for each program start, whatever way the script chose.
-bool logStart(const char* verb, const std::wstring& file, const std::wstring& parameters, bool started) {
+// One line for each program start, whatever way the script chose, located at the caller.
+bool logStart(const char* verb, const std::wstring& file, const std::wstring& parameters, bool started,
+              const char* where = __builtin_FILE(), const char* function = __builtin_FUNCTION(),
+              int line = __builtin_LINE()) {
     LogOperation(verb, {file + (parameters.empty() ? L"" : L" " + parameters)},
-                 Outcome(started, "started", static_cast<long>(GetLastError())));
+                 Outcome(started, "started", static_cast<long>(GetLastError())), where, function, line);
     return started;
 }
 
