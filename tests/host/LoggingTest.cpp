@@ -8,6 +8,7 @@
 
 #include "log/CQNBaseLog.h"
 #include "log/DebugTrace.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/LuaLiteral.h"
 #include "tests/support/TraceRecorder.h"
 #include "tests/support/TestEnv.h"
@@ -122,6 +123,10 @@ TEST(BaseLog, TracesReportsAndChangesReachTheLogInTheAnsiCodePage) {
     const std::string ansi = orl::WideToAnsi(scriptText);
     ASSERT_NE(ansi, orl::WideToUtf8(scriptText)) << "the ANSI code page is UTF-8 here";
 
+    orltest::ChildProcess sleeper;
+    ASSERT_TRUE(sleeper.Start(orltest::Quoted(orltest::BinPath(L"orl_test_sleeper.exe"))));
+    const std::string pid = std::to_string(sleeper.Id());
+
     orltest::TraceRecorder traces;
     orl::XmTrace(L"trace %ls\r\n", L"盘ü"); const int traceLine = __LINE__;
     SetLastError(5);
@@ -129,7 +134,10 @@ TEST(BaseLog, TracesReportsAndChangesReachTheLogInTheAnsiCodePage) {
     ORLScriptEngine engine;
     const std::string script = "Lua_Logout(" + orltest::LuaLiteral(scriptText) + ")\n" +
                                "Lua_CreateDirectory(" + orltest::LuaLiteral(made) + ")\n" +
-                               "Lua_RenameFile(" + orltest::LuaLiteral(source) + ", " + orltest::LuaLiteral(nowhere) + ")\n";
+                               "Lua_RenameFile(" + orltest::LuaLiteral(source) + ", " + orltest::LuaLiteral(nowhere) + ")\n" +
+                               "Lua_RegAdd('HKCU', 'Software\\\\OrlLogTest', 'Name', 'REG_SZ', 'v', true)\n"
+                               "Lua_RegDel('HKCU', 'Software\\\\OrlLogTest')\n"
+                               "Lua_TaskKill(" + pid + ", nil)\n";
     ASSERT_TRUE(engine.DoBufferLua(script.data(), script.size(), "t"));
     // The debug output is as it always was.
     EXPECT_EQ(traces.Lines().at(0), L"xm trace 盘ü\r\n");
@@ -145,6 +153,9 @@ TEST(BaseLog, TracesReportsAndChangesReachTheLogInTheAnsiCodePage) {
         " Lua_Logout: ",
         "] log:" + ansi + "\r\n",
         "CreateDirectory: \"" + orl::WideToAnsi(made) + "\" created\r\n",
+        "WriteRegValue: \"HKCU\\Software\\OrlLogTest\\Name\" written\r\n",
+        "DeleteRegKey: \"HKCU\\Software\\OrlLogTest\" deleted\r\n",
+        "EndProcess: \"" + pid + "\" ended\r\n",
         "Rename: \"" + orl::WideToAnsi(source) + "\" -> \"" + orl::WideToAnsi(nowhere) + "\" failed (error 3)\r\n",
     };
     for (const std::string& piece : expected) EXPECT_NE(log.find(piece), std::string::npos) << piece << "\n" << log;
