@@ -42,6 +42,23 @@ const char* CQNBaseLog::BaseName(const char* path) {
     return name;
 }
 
+void CQNBaseLog::LogWide(const char* file, const char* function, int line, const wchar_t* text) {
+    if (!logger_ || !text) return;
+    const DWORD lastError = GetLastError();  // callers report it after logging
+    int units = lstrlenW(text);
+    while (units > 0 && (text[units - 1] == L'\r' || text[units - 1] == L'\n')) --units;
+    std::string ansi;
+    if (units > 0) {
+        const int bytes = WideCharToMultiByte(CP_ACP, 0, text, units, nullptr, 0, nullptr, nullptr);
+        if (bytes > 0) {
+            ansi.resize(static_cast<size_t>(bytes));
+            WideCharToMultiByte(CP_ACP, 0, text, units, ansi.data(), bytes, nullptr, nullptr);
+        }
+    }
+    logger_->info("[{} {}: {}] {}", BaseName(file), function, line, ansi);
+    SetLastError(lastError);
+}
+
 void CQNBaseLog::DeleteOldLogs(const std::string& folder, const std::string& prefix) {
     std::time_t now = std::time(nullptr);
     std::tm local{};

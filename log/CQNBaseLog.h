@@ -30,6 +30,11 @@ public:
                       fmt::format(format, std::forward<Args>(args)...));
     }
 
+    // One info line with the same prefix from a wide text (debug traces, operation lines),
+    // converted to the ANSI code page like every other line of the file; a trailing line
+    // break is dropped because the logger ends each line itself.
+    void LogWide(const char* file, const char* function, int line, const wchar_t* text);
+
     // Deletes every file "<prefix>_*" in folder except today's "<prefix>_YYYY-MM-DD.log".
     static void DeleteOldLogs(const std::string& folder, const std::string& prefix);
 

@@ -5,6 +5,7 @@
 #include <tlhelp32.h>
 
 #include "log/CQNBaseLog.h"
+#include "log/OperationLog.h"
 #include "utility/base/StringConv.h"
 #include "utility/base/UniqueResource.h"
 #include "utility/orlscriptengine/orlscriptengine.h"
@@ -51,7 +52,7 @@ void killToolsIn(const std::wstring& folder) {
 
 void KillAllToolProcess() {
     const std::wstring toolsPath = ORLScriptEngine::Instance().GetGlobalText("global_install_path") + L"\\Tools\\";
-    ORL_LOG("strAppPath:{}", orl::WideToUtf8(toolsPath));
+    ORL_LOG("strAppPath:{}", orl::WideToAnsi(toolsPath));
 
     WIN32_FIND_DATAW entry;
     orl::UniqueFindHandle search(FindFirstFileW((toolsPath + L"\\*.*").c_str(), &entry));
@@ -74,7 +75,8 @@ void KillProcessesByName(const std::vector<std::wstring>& names) {
         for (const std::wstring& name : names) {
             if (_wcsicmp(entry.szExeFile, name.c_str()) != 0) continue;
             orl::UniqueHandle process(OpenProcess(PROCESS_ALL_ACCESS, FALSE, entry.th32ProcessID));
-            if (process) TerminateProcess(process.get(), 10000);
+            const bool ended = process && TerminateProcess(process.get(), 10000);
+            orl::LogOperation("EndProcess", {name}, orl::Outcome(ended, "ended", static_cast<long>(GetLastError())));
             break;
         }
     }

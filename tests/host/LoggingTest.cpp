@@ -8,6 +8,8 @@
 
 #include "log/CQNBaseLog.h"
 #include "log/DebugTrace.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/LuaLiteral.h"
 #include "tests/support/TraceRecorder.h"
 #include "tests/support/TestEnv.h"
 #include "utility/base/StringConv.h"
@@ -104,6 +106,66 @@ TEST(BaseLog, ScriptLinesContinueTodaysFileWithPatternAndLocation) {
     EXPECT_EQ(match[1].str(), std::to_string(GetCurrentThreadId()));
     EXPECT_NE(log.find("] log:\r\n"), std::string::npos) << log;
     EXPECT_FALSE(exists(folder / L"PLInstall.log"));
+}
+
+// What a support engineer reads: host traces, failure reports and one line per change,
+// each with the caller's location, in the ANSI code page like the scripts' lines. A
+// failed change logs its failure with the error code.
+TEST(BaseLog, TracesReportsAndChangesReachTheLogInTheAnsiCodePage) {
+    TempFolder folder;
+    CQNBaseLog::Instance().InitLogger(orl::WideToAnsi(folder.Path()) + "\\PLInstall.log");
+    ASSERT_TRUE(CQNBaseLog::Instance().Logger());
+    const std::wstring made = folder / L"目录ü";
+    const std::wstring source = folder / L"source.txt";
+    const std::wstring nowhere = folder / L"no\\such\\folder\\x.txt";
+    ASSERT_TRUE(orltest::WriteFileBytes(source, "x"));
+    const std::wstring scriptText = L"union_name=清理ü";
+    const std::string ansi = orl::WideToAnsi(scriptText);
+    ASSERT_NE(ansi, orl::WideToUtf8(scriptText)) << "the ANSI code page is UTF-8 here";
+
+    orltest::ChildProcess sleeper;
+    ASSERT_TRUE(sleeper.Start(orltest::Quoted(orltest::BinPath(L"orl_test_sleeper.exe"))));
+    const std::string pid = std::to_string(sleeper.Id());
+
+    orltest::TraceRecorder traces;
+    orl::XmTrace(L"trace %ls\r\n", L"盘ü"); const int traceLine = __LINE__;
+    SetLastError(5);
+    XM_REPORT_FAILURE(L"OpenService failed!"); const int reportLine = __LINE__;
+    ORLScriptEngine engine;
+    const std::string script = "Lua_Logout(" + orltest::LuaLiteral(scriptText) + ")\n" +
+                               "Lua_CreateDirectory(" + orltest::LuaLiteral(made) + ")\n" +
+                               "Lua_RenameFile(" + orltest::LuaLiteral(source) + ", " + orltest::LuaLiteral(nowhere) + ")\n" +
+                               "Lua_RegAdd('HKCU', 'Software\\\\OrlLogTest', 'Name', 'REG_SZ', 'v', true)\n"
+                               "Lua_RegDel('HKCU', 'Software\\\\OrlLogTest')\n"
+                               "Lua_TaskKill(" + pid + ", nil)\n";
+    ASSERT_TRUE(engine.DoBufferLua(script.data(), script.size(), "t"));
+    // The debug output is as it always was.
+    EXPECT_EQ(traces.Lines().at(0), L"xm trace 盘ü\r\n");
+    EXPECT_EQ(traces.Lines().at(3), L"xm OpenService failed!xm err:5\r\n");
+
+    const std::string log = orltest::ReadFileBytes(folder / orl::AnsiToWide(todayName("PLInstall")));
+    const std::string here = "] [LoggingTest.cpp TestBody: ";
+    const std::string expected[] = {
+        here + std::to_string(traceLine) + "] xm trace " + orl::WideToAnsi(L"盘ü") + "\r\n",
+        here + std::to_string(reportLine) + "] xm OpenService failed!xm file:",
+        here + std::to_string(reportLine) + "] xm OpenService failed!xm line:" + std::to_string(reportLine) + "\r\n",
+        here + std::to_string(reportLine) + "] xm OpenService failed!xm err:5\r\n",
+        " Lua_Logout: ",
+        "] log:" + ansi + "\r\n",
+        "CreateDirectory: \"" + orl::WideToAnsi(made) + "\" created\r\n",
+        "WriteRegValue: \"HKCU\\Software\\OrlLogTest\\Name\" written\r\n",
+        "DeleteRegKey: \"HKCU\\Software\\OrlLogTest\" deleted\r\n",
+        "EndProcess: \"" + pid + "\" ended\r\n",
+        "Rename: \"" + orl::WideToAnsi(source) + "\" -> \"" + orl::WideToAnsi(nowhere) + "\" failed (error 3)\r\n",
+    };
+    for (const std::string& piece : expected) EXPECT_NE(log.find(piece), std::string::npos) << piece << "\n" << log;
+    // The script's line is there once: its debug trace does not go to the file again.
+    EXPECT_EQ(log.find(ansi), log.rfind(ansi)) << log;
+    for (const wchar_t* text : {L"盘", L"清理", L"ü", L"目录"})
+        EXPECT_EQ(log.find(orl::WideToUtf8(text)), std::string::npos) << orl::WideToUtf8(text) << "\n" << log;
+    std::smatch match;
+    EXPECT_TRUE(std::regex_search(log, match, std::regex(R"(\[HostFiles\.cpp Lua_CreateDirectory: \d+\] CreateDirectory: )")))
+        << log;
 }
 
 }  // namespace

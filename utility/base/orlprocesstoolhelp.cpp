@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "log/DebugTrace.h"
+#include "log/OperationLog.h"
 #include "utility/base/StringConv.h"
 #include "utility/base/TrustedLocations.h"
 
@@ -115,9 +116,17 @@ bool CloseProcessById(DWORD pid) {
     EnumWindows(&postCloseToWindowsOf, static_cast<LPARAM>(pid));
     EnablePrivilege(L"SeDebugPrivilege", true);
     orl::UniqueHandle process(OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, pid));
-    if (!process) return GetLastError() == ERROR_INVALID_PARAMETER;  // already gone
+    const std::wstring id = std::to_wstring(pid);
+    if (!process) {
+        const DWORD error = GetLastError();
+        const bool gone = error == ERROR_INVALID_PARAMETER;
+        orl::LogOperation("EndProcess", {id}, gone ? "not running" : orl::FailedOutcome(static_cast<long>(error)));
+        return gone;
+    }
     if (WaitForSingleObject(process.get(), 3000) != WAIT_OBJECT_0) TerminateProcess(process.get(), 0);
-    return WaitForSingleObject(process.get(), 3000) == WAIT_OBJECT_0;
+    const bool ended = WaitForSingleObject(process.get(), 3000) == WAIT_OBJECT_0;
+    orl::LogOperation("EndProcess", {id}, orl::Outcome(ended, "ended", static_cast<long>(GetLastError())));
+    return ended;
 }
 
 bool EnablePrivilege(const wchar_t* name, bool enable) {

@@ -6,6 +6,7 @@
 #include <shlwapi.h>
 
 #include "log/DebugTrace.h"
+#include "log/OperationLog.h"
 #include "utility/base/StringConv.h"
 #include "utility/base/TrustedLocations.h"
 #include "utility/base/UniqueResource.h"
@@ -55,7 +56,10 @@ int Lua_RegSvr32(lua_State* L) {
     }
     const auto entry = reinterpret_cast<RegistrationEntry>(
         GetProcAddress(library.get(), doRegister ? "DllRegisterServer" : "DllUnregisterServer"));
-    const bool registered = entry && SUCCEEDED(entry());
+    const HRESULT result = entry ? entry() : HRESULT_FROM_WIN32(GetLastError());
+    const bool registered = entry && SUCCEEDED(result);
+    LogOperation(doRegister ? "RegisterDll" : "UnregisterDll", {path},
+                 Outcome(registered, doRegister ? "registered" : "unregistered", result));
     ole.End();  // before the library goes, as its entry point ran under it
     library.reset();
     lua_pushboolean(L, registered);
@@ -74,7 +78,9 @@ int Lua_RegistDll(lua_State* L) {
     // The registration tool by its full path: never one lying in the installer's folder.
     const std::wstring command = L"\"" + SystemProgramPath(L"regsvr32.exe") + L"\" " + ArgText(L, 2) + L" \"" + path + L"\"";
     const UINT started = WinExec(WideToAnsi(command).c_str(), SW_HIDE);
-    if (started <= 31) XmTrace(L"reg failed!!! %d", static_cast<int>(GetLastError()));
+    const DWORD error = GetLastError();
+    if (started <= 31) XmTrace(L"reg failed!!! %d", static_cast<int>(error));
+    LogOperation("Exec", {command}, Outcome(started > 31, "started", static_cast<long>(error)));
     lua_pushboolean(L, started > 31);
     return 1;
 }

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "log/DebugTrace.h"
+#include "log/OperationLog.h"
 #include "utility/base/UniqueResource.h"
 #include "utility/orlscriptengine/HostFunctions.h"
 #include "utility/orlscriptengine/ScriptArgs.h"
@@ -96,6 +97,8 @@ int DeleteRecursive(lua_State* L, const std::wstring& path, bool ex, ScriptCallb
             if (callback) callback->CallWithPathAndCode(path, static_cast<int>(error));
         }
     }
+    // One line for the whole tree; what could not be deleted stays and is reported here.
+    LogOperation("DeleteTree", {path}, PathFileExistsW(path.c_str()) ? "failed (not all deleted)" : "deleted");
     return 0;
 }
 

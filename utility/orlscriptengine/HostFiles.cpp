@@ -7,6 +7,7 @@
 #include <shlwapi.h>
 
 #include "log/DebugTrace.h"
+#include "log/OperationLog.h"
 #include "utility/base/orlprocesstoolhelp.h"
 #include "utility/orlscriptengine/HostFunctions.h"
 #include "utility/orlscriptengine/NotExistsTrace.h"
@@ -56,6 +57,7 @@ int CopyOrMove(lua_State* L, bool move) {
         return 1;
     }
     const int result = ShellFileOperation(move ? FO_MOVE : FO_COPY, source, target, move ? kQuietFlags : kCopyFlags);
+    LogOperation(move ? "MoveFile" : "CopyFile", {source, target}, Outcome(result == 0, move ? "moved" : "copied", result));
     if (result != 0) {
         XmTrace(move ? L"Move %ls to %ls failed!" : L"Copy %ls to %ls failed!", source.c_str(), target.c_str());
         XmTrace(L"SHFileOperation error code : %#x\r\n", static_cast<unsigned>(result));
@@ -72,6 +74,7 @@ bool DeleteAskingUser(const std::wstring& path) {
     for (;;) {
         if (!Exists(path)) return true;
         const int result = ShellFileOperation(FO_DELETE, path, L"", kPromptDeleteFlags);
+        LogOperation("DeleteFile", {path}, Outcome(result == 0, "deleted", result));
         if (result == 0) return true;
         const std::wstring prompt = kLockedPromptHead + (L"\"" + path + L"\"") + kLockedPromptTail;
         const int answer = AskAbortRetryIgnore(prompt.c_str(), kLockedPromptCaption);
@@ -91,8 +94,9 @@ int Lua_CreateDirectory(lua_State* L) {
     if (ArgExpandedPath(L, 1, path)) {
         exists = Exists(path);
         if (!exists) {
-            SHCreateDirectory(nullptr, path.c_str());
+            const int result = SHCreateDirectory(nullptr, path.c_str());
             exists = Exists(path);
+            LogOperation("CreateDirectory", {path}, Outcome(exists, "created", result));
             if (exists)
                 XmTrace(L"Create Directory %ls!\r\n", path.c_str());
             else
@@ -115,6 +119,7 @@ int Lua_RenameFile(lua_State* L) {
             TraceNotExists(L"Lua_RenameFile", source);
         } else {
             moved = MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING) != FALSE;
+            LogOperation("Rename", {source, target}, Outcome(moved, "moved", static_cast<long>(GetLastError())));
             XmTrace(moved ? L"MoveFile %ls to %ls !" : L"MoveFile %ls to %ls failed!", source.c_str(), target.c_str());
         }
     }
@@ -131,8 +136,11 @@ int Lua_DeleteFile(lua_State* L) {
 int Lua_DeleteFileEx(lua_State* L) {
     std::wstring path;
     bool deleted = false;
-    if (ArgExpandedPath(L, 1, path))
-        deleted = !Exists(path) || ShellFileOperation(FO_DELETE, path, L"", kQuietFlags) == 0;
+    if (ArgExpandedPath(L, 1, path) && !(deleted = !Exists(path))) {
+        const int result = ShellFileOperation(FO_DELETE, path, L"", kQuietFlags);
+        deleted = result == 0;
+        LogOperation("DeleteFile", {path}, Outcome(deleted, "deleted", result));
+    }
     lua_pushboolean(L, deleted);
     return 1;
 }
@@ -141,8 +149,11 @@ int Lua_DeleteFileAfterReboot(lua_State* L) {
     XmTrace(L"Lua_DeleteFileAfterReboot");
     std::wstring path;
     bool scheduled = false;
-    if (ArgExpandedPath(L, 1, path))
-        scheduled = !Exists(path) || MoveFileExW(path.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT) != FALSE;
+    if (ArgExpandedPath(L, 1, path) && !(scheduled = !Exists(path))) {
+        scheduled = MoveFileExW(path.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT) != FALSE;
+        LogOperation("DeleteAfterReboot", {path},
+                     Outcome(scheduled, "scheduled", static_cast<long>(GetLastError())));
+    }
     lua_pushboolean(L, scheduled);
     return 1;
 }

@@ -8,7 +8,7 @@ namespace orl {
 
 int Lua_Logout(lua_State* L) {
     const std::wstring text = ArgText(L, 1);
-    XmTrace(L"%ls", text.c_str());
+    XmTraceDebugOnly(L"%ls", text.c_str());  // the log gets the line below, once
     ORL_LOG("log:{}", WideToAnsi(text));
     return 0;
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "log/DebugTrace.h"
+#include "log/OperationLog.h"
 #include "utility/base/UniqueResource.h"
 #include "utility/orlscriptengine/HostFunctions.h"
 #include "utility/orlscriptengine/RegBinaryText.h"
@@ -68,21 +69,24 @@ LONG SetText(HKEY key, const std::wstring& name, const std::wstring& text) {
     return SetValue(key, name, REG_SZ, text.c_str(), (text.size() + 1) * sizeof(wchar_t));
 }
 
-// Writes argument 5 as the type named `type`; an unknown name writes nothing.
-void WriteValue(lua_State* L, HKEY key, const std::wstring& name, const std::wstring& type) {
+// Writes argument 5 as the type named `type`; an unknown name writes nothing. Returns the
+// registry's result (ERROR_INVALID_PARAMETER when nothing could be written).
+LONG WriteValue(lua_State* L, HKEY key, const std::wstring& name, const std::wstring& type) {
     if (type == L"REG_SZ") {
         std::wstring text;
         // Expanded into 260 units; text that does not fit is not stored cut short.
-        if (ArgExpandedPath(L, 5, text)) SetText(key, name, text);
-    } else if (type == L"REG_EXPAND_SZ") {
-        SetText(key, name, ArgText(L, 5));  // unexpanded, yet of type REG_SZ
-    } else if (type == L"REG_DWORD") {
-        const DWORD value = static_cast<DWORD>(ArgUnsigned(L, 5));
-        SetValue(key, name, REG_DWORD, &value, sizeof value);
-    } else if (type == L"REG_BINARY") {
-        const std::vector<unsigned char> bytes = RegBinaryFromText(ArgText(L, 5));
-        SetValue(key, name, REG_BINARY, bytes.data(), bytes.size());
+        return ArgExpandedPath(L, 5, text) ? SetText(key, name, text) : ERROR_INVALID_PARAMETER;
     }
+    if (type == L"REG_EXPAND_SZ") return SetText(key, name, ArgText(L, 5));  // unexpanded, yet of type REG_SZ
+    if (type == L"REG_DWORD") {
+        const DWORD value = static_cast<DWORD>(ArgUnsigned(L, 5));
+        return SetValue(key, name, REG_DWORD, &value, sizeof value);
+    }
+    if (type == L"REG_BINARY") {
+        const std::vector<unsigned char> bytes = RegBinaryFromText(ArgText(L, 5));
+        return SetValue(key, name, REG_BINARY, bytes.data(), bytes.size());
+    }
+    return ERROR_INVALID_PARAMETER;
 }
 
 // Subkeys of `key`'s subkey `name` first, then the subkey itself.
@@ -123,13 +127,23 @@ int Lua_RegAdd(lua_State* L) {
     const HKEY root = RootByName(ArgText(L, 1));
     const std::wstring subkey = ArgText(L, 2);
     const std::wstring name = ArgText(L, 3);
+    const std::wstring valuePath = ArgText(L, 1) + L"\\" + subkey + L"\\" + name;
     UniqueRegKey key;
-    if (root && RegCreateKeyExW(root, subkey.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, kKeyAccess, nullptr,
-                                key.put(), nullptr) == ERROR_SUCCESS) {
+    const LONG created = root ? RegCreateKeyExW(root, subkey.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
+                                                kKeyAccess, nullptr, key.put(), nullptr)
+                              : ERROR_INVALID_HANDLE;
+    if (created == ERROR_SUCCESS) {
         const bool write = ArgFlag(L, 6) ||
                            RegQueryValueExW(key.get(), name.c_str(), nullptr, nullptr, nullptr, nullptr) ==
                                ERROR_FILE_NOT_FOUND;
-        if (write) WriteValue(L, key.get(), name, ArgText(L, 4));
+        if (write) {
+            const LONG written = WriteValue(L, key.get(), name, ArgText(L, 4));
+            LogOperation("WriteRegValue", {valuePath}, Outcome(written == ERROR_SUCCESS, "written", written));
+        } else {
+            LogOperation("WriteRegValue", {valuePath}, "kept (exists)");
+        }
+    } else {
+        LogOperation("WriteRegValue", {valuePath}, FailedOutcome(created));
     }
     lua_pushboolean(L, true);
     return 1;
@@ -143,15 +157,19 @@ int Lua_RegDel(lua_State* L) {
     if (lua_gettop(L) >= 3) {
         if (OpenKey(root, subkey, key) == ERROR_SUCCESS) {
             const std::wstring name = ArgText(L, 3);
-            RegDeleteValueW(key.get(), name.c_str());
+            const LONG deleted = RegDeleteValueW(key.get(), name.c_str());
+            LogOperation("DeleteRegValue", {rootName + L"\\" + subkey + L"\\" + name},
+                         Outcome(deleted == ERROR_SUCCESS, "deleted", deleted));
             XmTrace(L"Delete Value %ls, %ls, %ls", rootName.c_str(), subkey.c_str(), name.c_str());
         }
     } else if (const LONG opened = OpenKey(root, L"", key); opened != ERROR_SUCCESS) {
         XmTrace(L"OpenKey %ls failed, errcode: %ld\r\n", rootName.c_str(), opened);
     } else if (NamesRoot(subkey)) {
         XmTrace(L"DeleteSubKey %ls refused: it names the root %ls", subkey.c_str(), rootName.c_str());
-    } else if (const LONG deleted = DeleteKeyTree(key.get(), subkey); deleted != ERROR_SUCCESS) {
-        XmTrace(L"DeleteSubKey %ls failed, errcode: %ld", subkey.c_str(), deleted);
+    } else {
+        const LONG deleted = DeleteKeyTree(key.get(), subkey);
+        if (deleted != ERROR_SUCCESS) XmTrace(L"DeleteSubKey %ls failed, errcode: %ld", subkey.c_str(), deleted);
+        LogOperation("DeleteRegKey", {rootName + L"\\" + subkey}, Outcome(deleted == ERROR_SUCCESS, "deleted", deleted));
     }
     lua_pushboolean(L, true);
     return 1;

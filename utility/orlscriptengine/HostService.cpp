@@ -5,6 +5,8 @@
 #include <string>
 
 #include "log/DebugTrace.h"
+#include "log/OperationLog.h"
+#include "utility/base/StringConv.h"
 #include "utility/base/UniqueResource.h"
 #include "utility/orlscriptengine/HostFunctions.h"
 #include "utility/orlscriptengine/ScriptArgs.h"
@@ -71,7 +73,12 @@ ScmResult controlService(const std::wstring& name, const std::wstring& action) {
 }  // namespace
 
 int Lua_SCM(lua_State* L) {
-    const ScmResult result = controlService(ArgText(L, 1), ArgText(L, 2));
+    const std::wstring name = ArgText(L, 1), action = ArgText(L, 2);
+    const ScmResult result = controlService(name, action);
+    LogOperation(("Service " + WideToAnsi(action)).c_str(), {name},
+                 result == ScmResult::Done      ? "done"
+                 : result == ScmResult::Unknown ? "failed (unknown action)"
+                                                : "failed");  // the failure report above has the code
     if (result == ScmResult::Unknown) {
         XmTrace(L"Unknow Error in fun:%ls\r\n", L"Lua_SCM");
         XM_REPORT_FAILURE(L"");

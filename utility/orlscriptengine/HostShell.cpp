@@ -10,6 +10,8 @@
 #include <string>
 
 #include "log/DebugTrace.h"
+#include "log/OperationLog.h"
+#include "utility/base/StringConv.h"
 #include "utility/base/TrustedLocations.h"
 #include "utility/base/UniqueResource.h"
 #include "utility/base/orlprocesstoolhelp.h"
@@ -151,10 +153,20 @@ bool createShortcut(lua_State* L) {
     if (!ArgExpandedPath(L, 2, link)) return false;
     const std::wstring linkFolder = folderOf(link);
     if (!linkFolder.empty() && !PathFileExistsW(linkFolder.c_str())) SHCreateDirectory(nullptr, linkFolder.c_str());
-    if (PathIsURLW(targetText.c_str())) return createInternetShortcut(targetText, link);
-    std::wstring target;
-    if (!expandPath(targetText, target)) return false;
-    return createShellLink(L, target, link);
+    std::wstring target = targetText;
+    const bool created = PathIsURLW(targetText.c_str()) ? createInternetShortcut(targetText, link)
+                         : expandPath(targetText, target) && createShellLink(L, target, link);
+    LogOperation("CreateShortcut", {link, target}, Outcome(created, "created", static_cast<long>(GetLastError())));
+    return created;
+}
+
+// One line for each program start, whatever way the script chose, located at the caller.
+bool logStart(const char* verb, const std::wstring& file, const std::wstring& parameters, bool started,
+              const char* where = __builtin_FILE(), const char* function = __builtin_FUNCTION(),
+              int line = __builtin_LINE()) {
+    LogOperation(verb, {file + (parameters.empty() ? L"" : L" " + parameters)},
+                 Outcome(started, "started", static_cast<long>(GetLastError())), where, function, line);
+    return started;
 }
 
 bool exec(lua_State* L) {
@@ -174,7 +186,7 @@ bool exec(lua_State* L) {
         parameters = ArgText(L, 3);
         workingDir = folderOf(file);
     }
-    if (ArgFlag(L, 5)) return ProcessLauncherExplorerLevel(file, parameters) > 31;
+    if (ArgFlag(L, 5)) return logStart("ExecAsUser", file, parameters, ProcessLauncherExplorerLevel(file, parameters) > 31);
     if (ArgFlag(L, 4)) {
         SHELLEXECUTEINFOW info{};
         info.cbSize = sizeof(info);
@@ -183,7 +195,7 @@ bool exec(lua_State* L) {
         info.lpParameters = parameters.c_str();
         info.lpDirectory = workingDir.c_str();
         info.nShow = SW_HIDE;
-        const bool started = ShellExecuteExW(&info) != FALSE;
+        const bool started = logStart("ExecWait", file, parameters, ShellExecuteExW(&info) != FALSE);
         UniqueHandle process(info.hProcess);
         if (started && process) WaitForSingleObject(process.get(), INFINITE);
         return started;
@@ -192,7 +204,10 @@ bool exec(lua_State* L) {
     const INT_PTR result = reinterpret_cast<INT_PTR>(ShellExecuteW(nullptr, verb.empty() ? nullptr : verb.c_str(),
                                                                    file.c_str(), parameters.c_str(),
                                                                    workingDir.c_str(), SW_SHOWNORMAL));
-    return isPinVerb(verb) || result > 32;
+    const bool done = isPinVerb(verb) || result > 32;
+    LogOperation(verb.empty() ? "Exec" : WideToAnsi(L"Exec " + verb).c_str(), {file},
+                 done ? "started" : FailedOutcome(static_cast<long>(result)));
+    return done;
 }
 
 }  // namespace
@@ -210,7 +225,8 @@ int Lua_Exec(lua_State* L) {
 
 int Lua_ExplorerExec(lua_State* L) {
     // WinExec answers 0 to 31 for failures; only larger values mean a started program.
-    lua_pushboolean(L, ProcessLauncherExplorerLevel(ArgText(L, 1), ArgText(L, 2)) > 31);
+    const std::wstring file = ArgText(L, 1), parameters = ArgText(L, 2);
+    lua_pushboolean(L, logStart("ExecAsUser", file, parameters, ProcessLauncherExplorerLevel(file, parameters) > 31));
     return 1;
 }
 
@@ -229,7 +245,7 @@ int Lua_ShellExec(lua_State* L) {
     info.lpFile = file.c_str();
     info.lpParameters = parameters.c_str();
     info.nShow = SW_HIDE;
-    lua_pushboolean(L, ShellExecuteExW(&info) != FALSE);
+    lua_pushboolean(L, logStart("ShellExec", file, parameters, ShellExecuteExW(&info) != FALSE));
     return 1;
 }
 
