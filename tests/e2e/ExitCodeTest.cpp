@@ -25,20 +25,22 @@ struct FailedFolderCase {
     std::wstring path;
 };
 
-// A folder that cannot be created (on a drive that does not exist, under a file) fails
-// the extraction: the box, then install failure, and nothing
-// of the product registered.
+// A folder that cannot be created (none given, on a drive that does not exist, under a
+// file) fails the extraction: the box, then install failure, and nothing of the product
+// registered.
 TEST_F(InstallTest, FolderThatCannotBeCreatedEndsWithInstallFailure) {
-    // (An empty folder and an unreachable share fail the same way under Wine, but not
-    // reliably: about one run in three ends with exit code 0 before the box.)
     const FailedFolderCase cases[] = {
+        {"empty", L""},
         {"missing drive", L"Q:\\PelmoClean"},
         {"file in the way", L"C:\\windows\\win.ini\\PelmoClean"},
     };
     for (const FailedFolderCase& c : cases) {
         SCOPED_TRACE(c.what);
         ResetProduct(folder_);
-        EXPECT_EQ(Install(L"orlinstaller.exe", L"/s /path:" + c.path), 1603u);
+        // Started in the work folder: a folder without a drive lies on the current one.
+        InstallRun run;
+        run.workingDir = work_.Path().c_str();
+        EXPECT_EQ(Install(L"orlinstaller.exe", L"/s /path:" + c.path, run), 1603u);
         ASSERT_EQ(dialogs_.size(), 1u);
         EXPECT_EQ(dialogs_[0].text, L"释放文件时出现错误，安装程序将终止！");
         EXPECT_EQ(dialogs_[0].caption, kProduct + L" - 安装");

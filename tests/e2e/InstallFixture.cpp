@@ -18,7 +18,7 @@ DWORD InstallTest::Install(const std::wstring& fileName, const std::wstring& arg
                            const InstallRun& run) {
     const std::wstring copy = (run.folder.empty() ? work_.Path() : run.folder) + L"\\" + fileName;
     EXPECT_TRUE(CopyFileW(installer.c_str(), copy.c_str(), FALSE));
-    LoopbackCollector collector(200);
+    LoopbackCollector collector(200, 1, LoopbackCollector::Wait::kUntilStopped);
     const std::wstring base = orl::Utf8ToWide(collector.Url(""));
     ScopedEnv redirect(L"KQSTAT_COLLECTOR", base.c_str());
     ChildProcess child;

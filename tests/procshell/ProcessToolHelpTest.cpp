@@ -98,16 +98,14 @@ TEST(CloseProcessById, ClosesPoliteProgramsAndTerminatesStubbornOnesWithExitCode
 }
 
 TEST(CloseProcessById, AnIdThatIsGoneOrZeroCountsAsClosed) {
-    DWORD endedId = 0;
-    {
-        orltest::ChildProcess child;
-        ASSERT_TRUE(child.Start(orltest::Quoted(orltest::BinPath(L"procshell_marker.exe"))));  // no marker: exits 2
-        ASSERT_TRUE(child.Wait(10000));
-        endedId = child.Id();
-    }
-    EXPECT_TRUE(CloseProcessById(endedId));
-    // An id no process has: opening it fails with ERROR_INVALID_PARAMETER. (Wine keeps an
-    // ended child's id openable for a while, so the id above may still open.)
+    // The ended child's handle stays open until the call is made: once it closes, the id
+    // is free, and the next process started anywhere in the prefix (an installer of
+    // another test) may get it and be terminated by the call.
+    orltest::ChildProcess child;
+    ASSERT_TRUE(child.Start(orltest::Quoted(orltest::BinPath(L"procshell_marker.exe"))));  // no marker: exits 2
+    ASSERT_TRUE(child.Wait(10000));
+    EXPECT_TRUE(CloseProcessById(child.Id()));
+    // An id no process has: opening it fails with ERROR_INVALID_PARAMETER.
     const DWORD neverUsed = 0x7FFFFFF0;
     ASSERT_EQ(OpenProcess(SYNCHRONIZE, FALSE, neverUsed), nullptr);
     ASSERT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));

@@ -58,12 +58,14 @@ bool complete(const std::string& request) {
 
 }  // namespace
 
-LoopbackCollector::LoopbackCollector(int status, int requests) : status_(status), count_(requests) {
+LoopbackCollector::LoopbackCollector(int status, int requests, Wait wait)
+    : status_(status), count_(requests), wait_(wait) {
     listener_ = bindLoopback(&port_);
     if (listener_ != INVALID_SOCKET && listen(listener_, 1) == 0) thread_ = std::thread([this] { serve(); });
 }
 
 LoopbackCollector::~LoopbackCollector() {
+    if (wait_ == Wait::kUntilStopped) StopWaiting();
     Request();
     if (listener_ != INVALID_SOCKET) closesocket(listener_);
 }
@@ -88,7 +90,10 @@ void LoopbackCollector::serve() {
 }
 
 bool LoopbackCollector::serveOne() {
-    if (!readable(listener_)) return false;
+    // A program under load may take longer than the few seconds to get to its request;
+    // its end (StopWaiting) is what says none will come.
+    while (!readable(listener_))
+        if (wait_ == Wait::kFewSeconds || stopping_) return false;
     SOCKET client = accept(listener_, nullptr, nullptr);
     if (client == INVALID_SOCKET) return false;
     if (stopping_) {  // the wake-up connection of StopWaiting

@@ -1,6 +1,7 @@
 #pragma once
 // An HTTP collector on 127.0.0.1 for a given number of requests: each connection must
-// come within a few seconds; it reads one request and answers it with the given status.
+// come within a few seconds (or, when told to wait until stopped, any time before
+// StopWaiting); it reads one request and answers it with the given status.
 #include <winsock2.h>
 
 #include <atomic>
@@ -12,7 +13,8 @@ namespace orltest {
 
 class LoopbackCollector {
 public:
-    explicit LoopbackCollector(int status, int requests = 1);
+    enum class Wait { kFewSeconds, kUntilStopped };
+    explicit LoopbackCollector(int status, int requests = 1, Wait wait = Wait::kFewSeconds);
     ~LoopbackCollector();
     LoopbackCollector(const LoopbackCollector&) = delete;
     LoopbackCollector& operator=(const LoopbackCollector&) = delete;
@@ -36,6 +38,7 @@ private:
 
     int status_;
     int count_;
+    Wait wait_;
     std::atomic<bool> stopping_{false};
     int port_ = 0;
     SOCKET listener_ = INVALID_SOCKET;
