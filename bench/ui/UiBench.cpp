@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchClock.h"
 #include "ui/control/CControlUI.h"
 #include "ui/core/CMarkup.h"
 #include "ui/engine/CDialogBuilder.h"
@@ -18,12 +19,6 @@ using namespace SkinUI;
 
 namespace {
 
-double now() {
-    static LARGE_INTEGER freq = [] { LARGE_INTEGER f; ::QueryPerformanceFrequency(&f); return f; }();
-    LARGE_INTEGER t;
-    ::QueryPerformanceCounter(&t);
-    return static_cast<double>(t.QuadPart) / static_cast<double>(freq.QuadPart);
-}
 
 // A layout of exactly `elements` elements: Window, one VerticalLayout, then rows of a
 // HorizontalLayout holding a Label and a Button, with typical attributes.
@@ -47,10 +42,10 @@ double parseAndBuild(const std::wstring& text, int reps) {
     double best = 1e9;
     for (int r = 0; r < reps; ++r) {
         CPaintManagerUI pm;
-        const double t0 = now();
+        const double t0 = orlbench::Now();
         CDialogBuilder builder;
         CControlUI* root = builder.Create(text.c_str(), nullptr, nullptr, &pm);
-        const double t1 = now();
+        const double t1 = orlbench::Now();
         if (root == nullptr) { std::printf("build failed: %ls\n", builder.GetLastErrorMessage().c_str()); return -1; }
         delete root;
         best = std::min(best, t1 - t0);
@@ -74,9 +69,9 @@ double parseOnly(const std::wstring& text, int reps) {
     double best = 1e9;
     for (int r = 0; r < reps; ++r) {
         CMarkup doc;
-        const double t0 = now();
+        const double t0 = orlbench::Now();
         const bool ok = doc.Load(text.c_str());
-        best = std::min(best, now() - t0);
+        best = std::min(best, orlbench::Now() - t0);
         if (!ok) return -1;
     }
     return best;
@@ -122,18 +117,18 @@ int main() {
     double cold = 0;
     for (int i = 0; i < kCold; ++i) {
         pm.RemoveAllImages();
-        const double t0 = now();
+        const double t0 = orlbench::Now();
         const ImageInfo* image = pm.GetImageEx(L"Image/BkViewInit.png");
-        cold += now() - t0;
+        cold += orlbench::Now() - t0;
         if (image == nullptr) { std::printf("image missing\n"); return 1; }
     }
     cold /= kCold;
     const long reads = CSkinFile::GetReadCount();
     const int kWarm = 200000;
-    const double t0 = now();
+    const double t0 = orlbench::Now();
     const ImageInfo* last = nullptr;
     for (int i = 0; i < kWarm; ++i) last = pm.GetImageEx(L"Image/BkViewInit.png");
-    const double warm = (now() - t0) / kWarm;
+    const double warm = (orlbench::Now() - t0) / kWarm;
     const long warmReads = CSkinFile::GetReadCount() - reads;
     std::printf("%-34s %14.3f %14.3f %8.4f\n", "image lookup warm vs cold (us)", warm * 1e6, cold * 1e6, warm / cold);
     std::printf("%-34s %14ld %14s %8s\n", "file reads in warm lookups", warmReads, "0", last ? "ok" : "none");

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchClock.h"
 #include "ui/control/CControlUI.h"
 #include "ui/engine/AlphaBlit.h"
 #include "ui/engine/CDialogBuilder.h"
@@ -25,17 +26,7 @@ namespace {
 
 constexpr int kWidth = 600, kHeight = 460;
 
-double now() {
-    static LARGE_INTEGER freq = [] { LARGE_INTEGER f; ::QueryPerformanceFrequency(&f); return f; }();
-    LARGE_INTEGER t;
-    ::QueryPerformanceCounter(&t);
-    return static_cast<double>(t.QuadPart) / static_cast<double>(freq.QuadPart);
-}
 
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
 
 const char kLayout[] = R"(<?xml version="1.0" encoding="utf-8"?>
 <Window size="600,460" caption="0,0,0,40" bktrans="true" gdiplustext="true" textrenderinghint="5">
@@ -171,10 +162,10 @@ int main() {
     const long readsBefore = CSkinFile::GetReadCount();
     std::vector<double> skinned, treeOnly, plain;
     for (int i = 0; i < reps; ++i) {
-        const double t0 = now();
+        const double t0 = orlbench::Now();
         manager.Invalidate();
         pump();
-        skinned.push_back(now() - t0);
+        skinned.push_back(orlbench::Now() - t0);
     }
     const long reads = CSkinFile::GetReadCount() - readsBefore;
 
@@ -185,11 +176,11 @@ int main() {
     const RECT all{0, 0, kWidth, kHeight};
     auto drawTree = [&](std::vector<double>& times) {
         for (int i = 0; i < reps; ++i) {
-            const double t0 = now();
+            const double t0 = orlbench::Now();
             std::fill(surface.GetBits(), surface.GetBits() + kWidth * kHeight, 0u);
             manager.GetRoot()->Paint(surface.GetDC(), all, nullptr);
             ::GdiFlush();
-            times.push_back(now() - t0);
+            times.push_back(orlbench::Now() - t0);
         }
     };
     std::vector<double> treeSoftware;
@@ -207,18 +198,18 @@ int main() {
     SIZE size{kWidth, kHeight};
     BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
     for (int i = 0; i < reps; ++i) {
-        const double t0 = now();
+        const double t0 = orlbench::Now();
         ::UpdateLayeredWindow(reference, nullptr, &at, &size, pixels.GetDC(), &origin, 0, &blend, ULW_ALPHA);
         pump();
-        plain.push_back(now() - t0);
+        plain.push_back(orlbench::Now() - t0);
     }
 
-    const double s = median(skinned), t = median(treeOnly), p = median(plain);
+    const double s = orlbench::Median(skinned), t = orlbench::Median(treeOnly), p = orlbench::Median(plain);
     std::printf("%-58s %10s %10s %8s\n", "measurement (median of 60)", "ours ms", "ref ms", "ratio");
     std::printf("%-58s %10.3f %10.3f %8.2f\n", "full repaint 600x460 layered vs plain UpdateLayeredWindow", s * 1e3,
                 p * 1e3, s / p);
     std::printf("%-58s %10.3f %10.3f %8.2f\n", "  of which the control tree's drawing alone", t * 1e3, p * 1e3, t / p);
-    const double w = median(treeSoftware);
+    const double w = orlbench::Median(treeSoftware);
     std::printf("%-58s %10.3f %10.3f %8.2f\n", "  the same with the software blend instead of AlphaBlend", w * 1e3, p * 1e3, w / p);
     std::printf("%-58s %10ld %10s %8s\n", "skin file reads during 60 repeated repaints", reads, "0", reads == 0 ? "ok" : "FAIL");
     ::DestroyWindow(reference);

@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/BenchClock.h"
 #include "tests/e2e/ProductState.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/LoopbackCollector.h"
@@ -29,17 +30,7 @@ using namespace windowed;
 
 namespace {
 
-double now() {
-    static LARGE_INTEGER freq = [] { LARGE_INTEGER f; ::QueryPerformanceFrequency(&f); return f; }();
-    LARGE_INTEGER t;
-    ::QueryPerformanceCounter(&t);
-    return static_cast<double>(t.QuadPart) / static_cast<double>(freq.QuadPart);
-}
 
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
 
 uint32_t screenPixel(HWND window, int clientX, int clientY) {
     POINT pt{clientX, clientY};
@@ -63,22 +54,22 @@ struct StartTiming {
 StartTiming timeStart(orltest::ChildProcess& child, const std::wstring& commandLine, const wchar_t* className,
                       int layoutX, int layoutY, bool (*painted)(uint32_t)) {
     StartTiming timing;
-    const double start = now();
+    const double start = orlbench::Now();
     if (!child.Start(commandLine)) return timing;
     HWND window = nullptr;
-    while (!window && child.Running() && now() - start < 60) {
+    while (!window && child.Running() && orlbench::Now() - start < 60) {
         window = orltest::FindProcessWindow(child.Id(), className);
         if (!window) ::Sleep(2);
     }
     if (!window) return timing;
-    timing.visible = now() - start;
+    timing.visible = orlbench::Now() - start;
     RECT rc{};
     ::GetClientRect(window, &rc);
     const double scale = rc.right / static_cast<double>(layout::kWidth);
     const int x = static_cast<int>(layoutX * scale), y = static_cast<int>(layoutY * scale);
-    while (now() - start < 60) {
+    while (orlbench::Now() - start < 60) {
         if (painted(screenPixel(window, x, y))) {
-            timing.painted = now() - start;
+            timing.painted = orlbench::Now() - start;
             break;
         }
         ::Sleep(2);
@@ -120,10 +111,10 @@ public:
 private:
     void run() {
         while (!stop_) {
-            const double sent = now();
+            const double sent = orlbench::Now();
             DWORD_PTR result = 0;
             if (!::SendMessageTimeoutW(window_, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &result)) break;
-            const double answered = now();
+            const double answered = orlbench::Now();
             {
                 std::lock_guard<std::mutex> guard(lock_);
                 samples_.emplace_back(sent, answered - sent);
@@ -207,18 +198,18 @@ int main(int argc, char** argv) {
         }
         MessageProbe probe(window.Window());
         ::Sleep(300);
-        clickAt = now();
+        clickAt = orlbench::Now();
         window.Click(layout::kBtnInstall);
         if (!window.WaitForPage(Page::kProgress, 60000)) {
             std::printf("the progress page never showed\n");
             return 1;
         }
-        progressAt = now();
+        progressAt = orlbench::Now();
         if (!window.WaitForPage(Page::kCompletion, 600000)) {
             std::printf("the completion page never showed\n");
             return 1;
         }
-        doneAt = now();
+        doneAt = orlbench::Now();
         probe.Stop();
         longestAll = probe.Longest(clickAt, doneAt, &probesAll);
         longestWorker = probe.Longest(progressAt, doneAt, nullptr, &longestAt);
@@ -230,10 +221,10 @@ int main(int argc, char** argv) {
         timeStart(child, minimalLine, L"OrlBenchMinimalWindow", layout::kWidth / 2, layout::kHeight / 2,
                   [](uint32_t rgb) { return rgb == 0x2E5BFF; });
         MessageProbe probe(orltest::FindProcessWindow(child.Id(), L"OrlBenchMinimalWindow"));
-        const double from = now();
+        const double from = orlbench::Now();
         ::Sleep(static_cast<DWORD>(std::min(10.0, doneAt - progressAt) * 1000));
         probe.Stop();
-        longestIdle = probe.Longest(from, now(), &probesIdle);
+        longestIdle = probe.Longest(from, orlbench::Now(), &probesIdle);
         closeWindowOf(child, L"OrlBenchMinimalWindow");
     }
     e2e::ResetProduct(folder);
@@ -241,8 +232,8 @@ int main(int argc, char** argv) {
     std::printf("%-56s %10s %10s %8s  %s\n", "measurement", "ours ms", "ref ms", "ratio", "goal");
     char what[96];
     std::snprintf(what, sizeof what, "process start -> first paint (median of %d)", rounds);
-    row(what, median(oursPaint), median(refPaint), "<= 3x the minimal window");
-    row("  process start -> window visible (median)", median(oursVisible), median(refVisible), "");
+    row(what, orlbench::Median(oursPaint), orlbench::Median(refPaint), "<= 3x the minimal window");
+    row("  process start -> window visible (median)", orlbench::Median(oursVisible), orlbench::Median(refVisible), "");
     std::snprintf(what, sizeof what, "longest message gap, install click -> completion (%zu probes)", probesAll);
     row(what, longestAll, longestIdle, longestAll < 0.050 ? "< 50 ms: ok" : "< 50 ms: MISSED");
     row("  of which while the worker runs (progress page shown)", longestWorker, longestIdle,

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/KeyInput.h"
 #include "tests/support/TestEnv.h"
 #include "ui/control/CRichEditUI.h"
 #include "ui/engine/CPaintManagerUI.h"
@@ -100,39 +101,15 @@ inline void sendKeys(std::vector<INPUT> inputs) {
     ASSERT_EQ(::SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT)), inputs.size());
 }
 
-inline INPUT keyInput(WORD vk, bool up) {
-    INPUT in{};
-    in.type = INPUT_KEYBOARD;
-    in.ki.wVk = vk;
-    in.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
-    return in;
-}
-
 // A key pressed with modifiers held (e.g. press(VK_LEFT, {VK_SHIFT})).
 inline void press(WORD vk, std::initializer_list<WORD> modifiers = {}) {
-    std::vector<INPUT> in;
-    for (WORD m : modifiers) in.push_back(keyInput(m, false));
-    in.push_back(keyInput(vk, false));
-    in.push_back(keyInput(vk, true));
-    for (WORD m : modifiers) in.push_back(keyInput(m, true));
-    sendKeys(in);
+    sendKeys(orltest::KeyChordInputs(vk, modifiers));
     pumpFor(60);
 }
 
 // Characters as the keyboard's Unicode packets (no keyboard layout involved).
 inline void type(const std::wstring& text) {
-    std::vector<INPUT> in;
-    for (wchar_t ch : text) {
-        INPUT down{};
-        down.type = INPUT_KEYBOARD;
-        down.ki.wScan = ch;
-        down.ki.dwFlags = KEYEVENTF_UNICODE;
-        INPUT up = down;
-        up.ki.dwFlags |= KEYEVENTF_KEYUP;
-        in.push_back(down);
-        in.push_back(up);
-    }
-    sendKeys(in);
+    sendKeys(orltest::UnicodeTextInputs(text));
     pumpFor(60);
 }
 

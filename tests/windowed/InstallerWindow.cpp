@@ -1,5 +1,7 @@
 #include "tests/windowed/InstallerWindow.h"
 
+#include "tests/support/KeyInput.h"
+
 #include <cmath>
 #include <cstdlib>
 #include <vector>
@@ -29,14 +31,6 @@ bool isTrack(uint32_t rgb) { return closeTo(rgb, 0xE8, 0xED, 0xF5, 14); }
 
 void sendInputs(std::vector<INPUT>& inputs) {
     ::SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
-}
-
-INPUT keyInput(WORD vk, bool up) {
-    INPUT in{};
-    in.type = INPUT_KEYBOARD;
-    in.ki.wVk = vk;
-    in.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
-    return in;
 }
 
 }  // namespace
@@ -178,28 +172,14 @@ void InstallerWindow::Click(const LayoutRect& control) { ClickAt(control.MidX(),
 
 void InstallerWindow::Key(WORD vk, std::initializer_list<WORD> modifiers) {
     Activate();
-    std::vector<INPUT> in;
-    for (WORD m : modifiers) in.push_back(keyInput(m, false));
-    in.push_back(keyInput(vk, false));
-    in.push_back(keyInput(vk, true));
-    for (auto it = std::rbegin(modifiers); it != std::rend(modifiers); ++it) in.push_back(keyInput(*it, true));
+    std::vector<INPUT> in = orltest::KeyChordInputs(vk, modifiers);
     sendInputs(in);
     ::Sleep(100);
 }
 
 void InstallerWindow::Type(const std::wstring& text) {
     Activate();
-    std::vector<INPUT> in;
-    for (wchar_t ch : text) {
-        INPUT down{};
-        down.type = INPUT_KEYBOARD;
-        down.ki.wScan = ch;
-        down.ki.dwFlags = KEYEVENTF_UNICODE;
-        INPUT up = down;
-        up.ki.dwFlags |= KEYEVENTF_KEYUP;
-        in.push_back(down);
-        in.push_back(up);
-    }
+    std::vector<INPUT> in = orltest::UnicodeTextInputs(text);
     sendInputs(in);
     ::Sleep(150);
 }
