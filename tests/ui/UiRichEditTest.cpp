@@ -157,7 +157,7 @@ TEST_F(RichEdit, RightClickMenuOffersTheEditCommands) {
             if (menu != nullptr && ::IsWindowVisible(menu)) {
                 menuSeen = true;
                 ::Sleep(150);
-                INPUT in[2] = {keyInput('A', false), keyInput('A', true)};
+                INPUT in[2] = {orltest::KeyInput('A', false), orltest::KeyInput('A', true)};
                 ::SendInput(2, in, sizeof(INPUT));
             }
             ::Sleep(50);
