@@ -2,6 +2,7 @@
 // its window under Wine and the virtual display, what the window shows read from the
 // screen, and what the installation leaves on the machine compared with a silent
 // installation of the same installer.
+#include <cstdio>
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -251,7 +252,14 @@ TEST_F(WindowedInstall, PersonInstallsThroughTheThreePagesLikeTheSilentRun) {
 
     // A folder typed with a trailing backslash installs into the folder without it.
     ASSERT_TRUE(window.ReplaceFolderText(folder_ + L"\\")) << "the folder box took no focus";
+    const size_t dialogsBefore = answerer.Seen().size();
     window.Click(layout::kBtnInstall);
+    // Under Wine the first click after the message boxes sometimes reaches the button only
+    // as a press (it stays drawn pushed); a person clicks again. Say so in the output.
+    if (!window.WaitForPage(Page::kProgress, 8000) && answerer.Seen().size() == dialogsBefore) {
+        std::printf("install click was not taken; clicking again\n");
+        window.Click(layout::kBtnInstall);
+    }
     if (!window.WaitForPage(Page::kProgress, 30000)) {
         window.View().capture.SaveBmp(uitest::TestOutputDir() + L"\\windowed-no-progress.bmp");
         for (const SeenDialog& d : answerer.Seen()) ADD_FAILURE() << "dialog: " << orl::WideToUtf8(d.text);
