@@ -10,7 +10,8 @@
 #include <spdlog/sinks/daily_file_sink.h>
 
 #include "log/DebugTrace.h"
-#include "utility/base/UniqueResource.h"
+#include "utility/common/StringConv.h"
+#include "utility/common/UniqueResource.h"
 
 namespace {
 
@@ -45,17 +46,9 @@ const char* CQNBaseLog::BaseName(const char* path) {
 void CQNBaseLog::LogWide(const char* file, const char* function, int line, const wchar_t* text) {
     if (!logger_ || !text) return;
     const DWORD lastError = GetLastError();  // callers report it after logging
-    int units = lstrlenW(text);
-    while (units > 0 && (text[units - 1] == L'\r' || text[units - 1] == L'\n')) --units;
-    std::string ansi;
-    if (units > 0) {
-        const int bytes = WideCharToMultiByte(CP_ACP, 0, text, units, nullptr, 0, nullptr, nullptr);
-        if (bytes > 0) {
-            ansi.resize(static_cast<size_t>(bytes));
-            WideCharToMultiByte(CP_ACP, 0, text, units, ansi.data(), bytes, nullptr, nullptr);
-        }
-    }
-    logger_->info("[{} {}: {}] {}", BaseName(file), function, line, ansi);
+    std::wstring_view view(text);
+    while (!view.empty() && (view.back() == L'\r' || view.back() == L'\n')) view.remove_suffix(1);
+    logger_->info("[{} {}: {}] {}", BaseName(file), function, line, orl::WideToAnsi(view));
     SetLastError(lastError);
 }
 

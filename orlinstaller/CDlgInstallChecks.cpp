@@ -15,8 +15,8 @@
 #include "ui/control/CContainerUI.h"
 #include "ui/control/COptionUI.h"
 #include "ui/control/CRichEditUI.h"
-#include "utility/base/StringConv.h"
-#include "utility/base/UniqueResource.h"
+#include "utility/common/StringConv.h"
+#include "utility/common/UniqueResource.h"
 
 using namespace SkinUI;
 

@@ -1,7 +1,7 @@
 #include "orlinstaller/ScriptGlobals.h"
 
 #include "orlinstaller/installmgr.h"
-#include "utility/base/StringConv.h"
+#include "utility/common/StringConv.h"
 #include "utility/orlscriptengine/orlscriptengine.h"
 
 std::wstring ScriptGlobals::Text(const char* name) {

@@ -15,8 +15,8 @@
 #include "orlinstaller/WindowedRun.h"
 #include "orlinstaller/installmgr.h"
 #include "utility/base/InstallExitCode.h"
-#include "utility/base/StringConv.h"
-#include "utility/base/UniqueResource.h"
+#include "utility/common/StringConv.h"
+#include "utility/common/UniqueResource.h"
 #include "utility/orlscriptengine/orlscriptengine.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "stat/QNStatModule.h"
 #include "ui/engine/CPaintManagerUI.h"
 #include "utility/base/TrustedLocations.h"
-#include "utility/base/UniqueResource.h"
+#include "utility/common/UniqueResource.h"
 
 namespace {
 

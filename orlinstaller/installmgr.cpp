@@ -6,8 +6,8 @@
 
 #include "log/CQNBaseLog.h"
 #include "log/OperationLog.h"
-#include "utility/base/StringConv.h"
-#include "utility/base/UniqueResource.h"
+#include "utility/common/StringConv.h"
+#include "utility/common/UniqueResource.h"
 #include "utility/orlscriptengine/orlscriptengine.h"
 
 CInstallMgr& CInstallMgr::Instance() {

@@ -6,7 +6,7 @@
 
 #include "log/DebugTrace.h"
 #include "stat/EasyTask0.h"
-#include "utility/base/StringConv.h"
+#include "utility/common/StringConv.h"
 
 namespace {
 

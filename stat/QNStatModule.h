@@ -13,7 +13,7 @@
 
 #include "stat/CSingleT.h"
 #include "stat/ThreadPoolImpl.h"
-#include "utility/base/UniqueResource.h"
+#include "utility/common/UniqueResource.h"
 
 class QNStatModule : public CSingleT<QNStatModule>,
                      public std::enable_shared_from_this<QNStatModule>,

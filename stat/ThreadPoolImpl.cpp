@@ -5,8 +5,8 @@
 #include <utility>
 
 #include "log/DebugTrace.h"
-#include "utility/base/ComApartment.h"
-#include "utility/base/StringConv.h"
+#include "utility/common/ComApartment.h"
+#include "utility/common/StringConv.h"
 
 ThreadPoolImpl::ThreadPoolImpl(unsigned workerCount) : workerCount_(workerCount) {}
 

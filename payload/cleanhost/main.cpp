@@ -9,7 +9,7 @@
 #include <cwchar>
 #include <string>
 
-#include "utility/base/UniqueResource.h"
+#include "utility/common/UniqueResource.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // The access list that lets the local Users group (S-1-5-32-545) modify a folder tree.
 #include <windows.h>
 
-#include "utility/base/UniqueResource.h"
+#include "utility/common/UniqueResource.h"
 
 namespace funchelp {
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "payload/funchelp/FolderAccess.h"
-#include "utility/base/UniqueResource.h"
+#include "utility/common/UniqueResource.h"
 
 #define FUNCHELP_EXPORT extern "C" __declspec(dllexport)
 

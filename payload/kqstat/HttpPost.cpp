@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "utility/base/UniqueResource.h"
+#include "utility/common/UniqueResource.h"
 
 namespace kqstat {
 

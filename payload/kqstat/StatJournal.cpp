@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "utility/base/UniqueResource.h"
+#include "utility/common/UniqueResource.h"
 
 namespace kqstat {
 

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "utility/base/UniqueResource.h"
+#include "utility/common/UniqueResource.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "log/DebugTrace.h"
 #include "payload/uninstaller/UninstallOptions.h"
-#include "utility/base/UniqueResource.h"
+#include "utility/common/UniqueResource.h"
 
 TemporaryCopy::TemporaryCopy() {
     wchar_t temp[MAX_PATH] = {};

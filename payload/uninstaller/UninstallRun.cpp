@@ -11,7 +11,7 @@
 
 #include "log/CQNBaseLog.h"
 #include "log/DebugTrace.h"
-#include "utility/base/StringConv.h"
+#include "utility/common/StringConv.h"
 #include "utility/orlscriptengine/orlscriptengine.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "tests/bridge/BridgeScript.h"
 #include "tests/support/TraceRecorder.h"
 #include "tests/support/TestEnv.h"
-#include "utility/base/StringConv.h"
+#include "utility/common/StringConv.h"
 
 using namespace bridgetest;
 

@@ -1,7 +1,7 @@
 #include "tests/bridge/BridgeScript.h"
 
 #include "tests/support/TestEnv.h"
-#include "utility/base/StringConv.h"
+#include "utility/common/StringConv.h"
 
 namespace bridgetest {
 namespace {

@@ -9,7 +9,7 @@
 #include "tests/bridge/BridgeScript.h"
 #include "tests/bridge/TestExports.h"
 #include "tests/support/TestEnv.h"
-#include "utility/base/StringConv.h"
+#include "utility/common/StringConv.h"
 #include "utility/orlscriptengine/NativeCall.h"
 
 using namespace bridgetest;

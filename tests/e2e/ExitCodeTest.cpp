@@ -12,8 +12,8 @@
 #include "tests/support/DialogAnswerer.h"
 #include "tests/support/LuaLiteral.h"
 #include "tests/support/TestEnv.h"
-#include "utility/base/StringConv.h"
-#include "utility/base/UniqueResource.h"
+#include "utility/common/StringConv.h"
+#include "utility/common/UniqueResource.h"
 
 using namespace orltest;
 using namespace e2e;

@@ -18,7 +18,7 @@
 #include "tests/support/LoopbackCollector.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TestEnv.h"
-#include "utility/base/StringConv.h"
+#include "utility/common/StringConv.h"
 
 using namespace orltest;
 using namespace e2e;

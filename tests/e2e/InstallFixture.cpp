@@ -1,7 +1,7 @@
 #include "tests/e2e/InstallFixture.h"
 
 #include "tests/support/LoopbackCollector.h"
-#include "utility/base/StringConv.h"
+#include "utility/common/StringConv.h"
 
 using namespace orltest;
 

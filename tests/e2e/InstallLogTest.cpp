@@ -13,7 +13,7 @@
 #include "tests/e2e/ProductState.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TestEnv.h"
-#include "utility/base/StringConv.h"
+#include "utility/common/StringConv.h"
 
 using namespace orltest;
 using namespace e2e;

@@ -8,7 +8,7 @@
 #include <ctime>
 
 #include "tests/support/TestEnv.h"
-#include "utility/base/UniqueResource.h"
+#include "utility/common/UniqueResource.h"
 
 namespace e2e {
 

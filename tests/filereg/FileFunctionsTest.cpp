@@ -10,8 +10,8 @@
 #include "tests/filereg/LuaRunner.h"
 #include "tests/support/DialogAnswerer.h"
 #include "tests/support/TestEnv.h"
-#include "utility/base/StringConv.h"
-#include "utility/base/UniqueResource.h"
+#include "utility/common/StringConv.h"
+#include "utility/common/UniqueResource.h"
 
 using orltest::ReadFileBytes;
 using orltest::TempFolder;

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "utility/base/StringConv.h"
+#include "utility/common/StringConv.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "log/DebugTrace.h"
 #include "orlinstaller/InstallPathChecks.h"
 #include "tests/support/TestEnv.h"
-#include "utility/base/StringConv.h"
+#include "utility/common/StringConv.h"
 
 using namespace orltest;
 

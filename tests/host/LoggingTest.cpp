@@ -12,7 +12,7 @@
 #include "tests/support/LuaLiteral.h"
 #include "tests/support/TraceRecorder.h"
 #include "tests/support/TestEnv.h"
-#include "utility/base/StringConv.h"
+#include "utility/common/StringConv.h"
 #include "utility/orlscriptengine/orlscriptengine.h"
 
 using orltest::TempFolder;

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "tests/support/TraceRecorder.h"
-#include "utility/base/StringConv.h"
+#include "utility/common/StringConv.h"
 #include "utility/orlscriptengine/ScriptCallback.h"
 #include "utility/orlscriptengine/orlscriptengine.h"
 

@@ -12,7 +12,7 @@
 #include "orlinstaller/ScriptGlobals.h"
 #include "orlinstaller/installmgr.h"
 #include "tests/support/TestEnv.h"
-#include "utility/base/StringConv.h"
+#include "utility/common/StringConv.h"
 #include "utility/orlscriptengine/orlscriptengine.h"
 
 using namespace orltest;

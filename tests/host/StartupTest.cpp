@@ -14,7 +14,7 @@
 #include "tests/support/DialogAnswerer.h"
 #include "tests/support/ListenerWindow.h"
 #include "tests/support/TestEnv.h"
-#include "utility/base/StringConv.h"
+#include "utility/common/StringConv.h"
 
 using namespace orltest;
 

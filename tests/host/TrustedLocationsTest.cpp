@@ -9,7 +9,7 @@
 #include <string>
 
 #include "tests/support/TestEnv.h"
-#include "utility/base/StringConv.h"
+#include "utility/common/StringConv.h"
 #include "utility/base/TrustedLocations.h"
 
 using namespace orltest;

@@ -8,8 +8,8 @@
 
 #include "tests/payload/PayloadTestSupport.h"
 #include "tests/support/TestEnv.h"
-#include "utility/base/StringConv.h"
-#include "utility/base/UniqueResource.h"
+#include "utility/common/StringConv.h"
+#include "utility/common/UniqueResource.h"
 #include "utility/orlscriptengine/orlscriptengine.h"
 
 using payloadtest::Tree;

@@ -11,7 +11,7 @@
 #include <string>
 #include <thread>
 
-#include "utility/base/StringConv.h"
+#include "utility/common/StringConv.h"
 #include "utility/orlscriptengine/orlscriptengine.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <windows.h>
 
 #include "tests/support/TestEnv.h"
-#include "utility/base/UniqueResource.h"
+#include "utility/common/UniqueResource.h"
 
 namespace payloadtest {
 namespace {

@@ -9,8 +9,8 @@
 
 #include "tests/payload/PayloadTestSupport.h"
 #include "tests/support/TestEnv.h"
-#include "utility/base/StringConv.h"
-#include "utility/base/UniqueResource.h"
+#include "utility/common/StringConv.h"
+#include "utility/common/UniqueResource.h"
 #include "utility/orlscriptengine/Extract7zArchive.h"
 #include "utility/orlscriptengine/SevenZipFileStream.h"
 #include "utility/orlscriptengine/SevenZipMemoryStream.h"

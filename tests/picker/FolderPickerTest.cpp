@@ -14,7 +14,7 @@
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TestEnv.h"
 #include "tests/windowed/InstallerWindow.h"
-#include "utility/base/StringConv.h"
+#include "utility/common/StringConv.h"
 
 using namespace orltest;
 using namespace windowed;

@@ -12,8 +12,8 @@
 #include "tests/procshell/TestPrograms.h"
 #include "tests/support/DialogAnswerer.h"
 #include "tests/support/ExplorerDouble.h"
-#include "utility/base/StringConv.h"
-#include "utility/base/UniqueResource.h"
+#include "utility/common/StringConv.h"
+#include "utility/common/UniqueResource.h"
 
 using procshell::ScriptRunner;
 

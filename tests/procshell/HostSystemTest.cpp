@@ -9,7 +9,7 @@
 #include "tests/support/ChildProcess.h"
 #include "tests/support/DialogAnswerer.h"
 #include "tests/support/TestEnv.h"
-#include "utility/base/StringConv.h"
+#include "utility/common/StringConv.h"
 
 using procshell::ScriptRunner;
 

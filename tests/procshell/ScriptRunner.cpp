@@ -1,6 +1,6 @@
 #include "tests/procshell/ScriptRunner.h"
 
-#include "utility/base/StringConv.h"
+#include "utility/common/StringConv.h"
 
 namespace procshell {
 

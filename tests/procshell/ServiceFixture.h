@@ -6,7 +6,7 @@
 #include <string>
 
 #include "tests/support/TestEnv.h"
-#include "utility/base/UniqueResource.h"
+#include "utility/common/UniqueResource.h"
 
 namespace procshell {
 

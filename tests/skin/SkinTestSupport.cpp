@@ -8,7 +8,7 @@
 #include "ui/core/CAttributeList.h"
 #include "ui/core/CMarkup.h"
 #include "ui/core/CMarkupNode.h"
-#include "utility/base/UniqueResource.h"
+#include "utility/common/UniqueResource.h"
 
 namespace skintest {
 

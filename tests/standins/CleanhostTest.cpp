@@ -10,7 +10,7 @@
 #include "tests/standins/StandinSupport.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TestEnv.h"
-#include "utility/base/UniqueResource.h"
+#include "utility/common/UniqueResource.h"
 
 namespace {
 

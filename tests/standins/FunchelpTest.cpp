@@ -14,7 +14,7 @@
 #include "payload/funchelp/FolderAccess.h"
 #include "tests/standins/StandinSupport.h"
 #include "tests/support/TestEnv.h"
-#include "utility/base/UniqueResource.h"
+#include "utility/common/UniqueResource.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 
 #include "stat/EasyTask0.h"
 #include "stat/QNStatModule.h"
-#include "utility/base/UniqueResource.h"
+#include "utility/common/UniqueResource.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "tests/support/ChildProcess.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TestEnv.h"
-#include "utility/base/StringConv.h"
+#include "utility/common/StringConv.h"
 
 using orltest::ScopedEnv;
 using standins::ReadLines;

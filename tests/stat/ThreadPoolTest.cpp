@@ -15,7 +15,7 @@
 
 #include "stat/EasyTask0.h"
 #include "stat/ThreadPoolImpl.h"
-#include "utility/base/UniqueResource.h"
+#include "utility/common/UniqueResource.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "utility/base/UniqueResource.h"
+#include "utility/common/UniqueResource.h"
 
 namespace orltest {
 

@@ -5,7 +5,7 @@
 #include <tlhelp32.h>
 
 #include "tests/support/ChildProcess.h"
-#include "utility/base/UniqueResource.h"
+#include "utility/common/UniqueResource.h"
 
 namespace orltest {
 

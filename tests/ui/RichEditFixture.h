@@ -20,7 +20,7 @@
 #include "ui/control/CRichEditUI.h"
 #include "ui/engine/CPaintManagerUI.h"
 #include "ui/engine/WindowImplBase.h"
-#include "utility/base/StringConv.h"
+#include "utility/common/StringConv.h"
 
 namespace richedit_test {
 

@@ -5,7 +5,7 @@
 #include "tests/support/TestEnv.h"
 #include "ui/core/CMarkupNode.h"
 #include "ui/engine/CPaintManagerUI.h"
-#include "utility/base/UniqueResource.h"
+#include "utility/common/UniqueResource.h"
 
 namespace uitest {
 namespace {

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "tests/e2e/ProductState.h"
-#include "utility/base/StringConv.h"
-#include "utility/base/UniqueResource.h"
+#include "utility/common/StringConv.h"
+#include "utility/common/UniqueResource.h"
 
 namespace windowed {
 

@@ -1,7 +1,7 @@
 #include "tests/windowed/ListenerThread.h"
 
 #include "tests/support/ListenerWindow.h"
-#include "utility/base/UniqueResource.h"
+#include "utility/common/UniqueResource.h"
 
 namespace windowed {
 

@@ -27,8 +27,8 @@
 #include "tests/windowed/InstallationSnapshot.h"
 #include "tests/windowed/InstallerWindow.h"
 #include "tests/windowed/ListenerThread.h"
-#include "utility/base/StringConv.h"
-#include "utility/base/UniqueResource.h"
+#include "utility/common/StringConv.h"
+#include "utility/common/UniqueResource.h"
 
 using namespace orltest;
 using namespace windowed;

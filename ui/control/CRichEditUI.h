@@ -12,7 +12,7 @@
 #include "ui/control/CContainerUI.h"
 #include "ui/control/CTxtWinHost.h"
 #include "ui/engine/IMessageFilterUI.h"
-#include "utility/base/UniqueResource.h"
+#include "utility/common/UniqueResource.h"
 
 namespace SkinUI {
 

@@ -9,7 +9,7 @@
 #include <richedit.h>
 #include <textserv.h>
 
-#include "utility/base/UniqueResource.h"
+#include "utility/common/UniqueResource.h"
 
 namespace SkinUI {
 

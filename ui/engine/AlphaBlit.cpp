@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "utility/base/UniqueResource.h"
+#include "utility/common/UniqueResource.h"
 
 namespace SkinUI {
 

@@ -4,8 +4,8 @@
 
 #include "ui/core/CZipReader.h"
 #include "ui/engine/CSkinFile.h"
-#include "utility/base/StringConv.h"
-#include "utility/base/UniqueResource.h"
+#include "utility/common/StringConv.h"
+#include "utility/common/UniqueResource.h"
 
 namespace SkinUI {
 namespace {

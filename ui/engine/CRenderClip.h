@@ -3,7 +3,7 @@
 // lifetime, and restores the previous clip when it ends.
 #include <windows.h>
 
-#include "utility/base/UniqueResource.h"
+#include "utility/common/UniqueResource.h"
 
 namespace SkinUI {
 

@@ -7,8 +7,8 @@
 
 #include "ui/core/CZipReader.h"
 #include "ui/engine/CPaintManagerUI.h"
-#include "utility/base/StringConv.h"
-#include "utility/base/UniqueResource.h"
+#include "utility/common/StringConv.h"
+#include "utility/common/UniqueResource.h"
 
 namespace SkinUI {
 namespace {

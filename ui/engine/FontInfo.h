@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "utility/base/UniqueResource.h"
+#include "utility/common/UniqueResource.h"
 
 namespace SkinUI {
 

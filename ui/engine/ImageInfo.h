@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "utility/base/UniqueResource.h"
+#include "utility/common/UniqueResource.h"
 
 namespace SkinUI {
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "ui/core/DpiLevels.h"
-#include "utility/base/UniqueResource.h"
+#include "utility/common/UniqueResource.h"
 
 namespace SkinUI {
 namespace {

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "utility/base/UniqueResource.h"
+#include "utility/common/UniqueResource.h"
 
 namespace SkinUI {
 

@@ -9,7 +9,7 @@
 
 #include "log/DebugTrace.h"
 #include "log/OperationLog.h"
-#include "utility/base/StringConv.h"
+#include "utility/common/StringConv.h"
 #include "utility/base/TrustedLocations.h"
 
 CProcessToolHelp::CProcessToolHelp() : snapshot_(INVALID_HANDLE_VALUE) {}

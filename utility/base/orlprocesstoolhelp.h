@@ -7,7 +7,7 @@
 #include <map>
 #include <string>
 
-#include "utility/base/UniqueResource.h"
+#include "utility/common/UniqueResource.h"
 
 class CProcessToolHelp {
 public:

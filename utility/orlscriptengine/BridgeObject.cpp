@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "utility/base/StringConv.h"
+#include "utility/common/StringConv.h"
 #include "utility/orlscriptengine/ScriptArgs.h"
 
 namespace orl {

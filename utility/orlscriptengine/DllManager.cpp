@@ -4,7 +4,7 @@
 
 #include "log/DebugTrace.h"
 #include "utility/base/TrustedLocations.h"
-#include "utility/base/UniqueResource.h"
+#include "utility/common/UniqueResource.h"
 #include "utility/orlscriptengine/BridgeObject.h"
 #include "utility/orlscriptengine/NativeCall.h"
 #include "utility/orlscriptengine/ScriptArgs.h"

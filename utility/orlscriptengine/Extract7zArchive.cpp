@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "log/DebugTrace.h"
-#include "utility/base/UniqueResource.h"
+#include "utility/common/UniqueResource.h"
 #include "utility/orlscriptengine/ArchiveEntryName.h"
 #include "utility/orlscriptengine/SevenZipBlockStream.h"
 #include "utility/orlscriptengine/SevenZipCoderChain.h"

@@ -7,9 +7,9 @@
 
 #include "log/DebugTrace.h"
 #include "log/OperationLog.h"
-#include "utility/base/StringConv.h"
+#include "utility/common/StringConv.h"
 #include "utility/base/TrustedLocations.h"
-#include "utility/base/UniqueResource.h"
+#include "utility/common/UniqueResource.h"
 #include "utility/orlscriptengine/HostFunctions.h"
 #include "utility/orlscriptengine/NotExistsTrace.h"
 #include "utility/orlscriptengine/ScriptArgs.h"

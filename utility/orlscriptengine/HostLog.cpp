@@ -1,6 +1,6 @@
 #include "log/CQNBaseLog.h"
 #include "log/DebugTrace.h"
-#include "utility/base/StringConv.h"
+#include "utility/common/StringConv.h"
 #include "utility/orlscriptengine/HostFunctions.h"
 #include "utility/orlscriptengine/ScriptArgs.h"
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "utility/base/UniqueResource.h"
+#include "utility/common/UniqueResource.h"
 #include "utility/base/orlprocesstoolhelp.h"
 #include "utility/orlscriptengine/HostFunctions.h"
 #include "utility/orlscriptengine/ScriptArgs.h"

@@ -11,9 +11,9 @@
 
 #include "log/DebugTrace.h"
 #include "log/OperationLog.h"
-#include "utility/base/StringConv.h"
+#include "utility/common/StringConv.h"
 #include "utility/base/TrustedLocations.h"
-#include "utility/base/UniqueResource.h"
+#include "utility/common/UniqueResource.h"
 #include "utility/base/orlprocesstoolhelp.h"
 #include "utility/orlscriptengine/HostFunctions.h"
 #include "utility/orlscriptengine/ScriptArgs.h"

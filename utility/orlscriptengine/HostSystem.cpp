@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "utility/base/UniqueResource.h"
+#include "utility/common/UniqueResource.h"
 #include "utility/orlscriptengine/HostFunctions.h"
 #include "utility/orlscriptengine/ScriptArgs.h"
 

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "utility/base/StringConv.h"
+#include "utility/common/StringConv.h"
 #include "utility/orlscriptengine/BridgeObject.h"
 #include "utility/orlscriptengine/ScriptArgs.h"
 

@@ -3,7 +3,7 @@
 #include <windows.h>
 
 #include "log/DebugTrace.h"
-#include "utility/base/StringConv.h"
+#include "utility/common/StringConv.h"
 
 namespace orl {
 

@@ -1,7 +1,7 @@
 #include "utility/orlscriptengine/ScriptCallback.h"
 
 #include "log/DebugTrace.h"
-#include "utility/base/StringConv.h"
+#include "utility/common/StringConv.h"
 #include "utility/orlscriptengine/ScriptArgs.h"
 #include "utility/orlscriptengine/orlscriptengine.h"
 

@@ -6,7 +6,7 @@
 
 #include "log/DebugTrace.h"
 #include "utility/base/InstallExitCode.h"
-#include "utility/base/StringConv.h"
+#include "utility/common/StringConv.h"
 #include "utility/orlscriptengine/DllManager.h"
 #include "utility/orlscriptengine/HostFunctions.h"
 #include "utility/orlscriptengine/RawBuffer.h"

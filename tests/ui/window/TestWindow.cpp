@@ -27,7 +27,7 @@
 #include "ui/engine/CShadowUI.h"
 #include "ui/engine/MonitorDpi.h"
 #include "ui/engine/WindowImplBase.h"
-#include "utility/base/StringConv.h"
+#include "utility/common/StringConv.h"
 
 using namespace SkinUI;
 

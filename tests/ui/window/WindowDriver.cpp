@@ -7,7 +7,7 @@
 
 #include "tests/ui/UiTestSupport.h"
 #include "tests/ui/window/TestWindowProtocol.h"
-#include "utility/base/StringConv.h"
+#include "utility/common/StringConv.h"
 
 namespace uitest {
 

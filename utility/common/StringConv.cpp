@@ -1,4 +1,4 @@
-#include "utility/base/StringConv.h"
+#include "utility/common/StringConv.h"
 
 #include <windows.h>
 
