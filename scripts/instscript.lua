@@ -358,20 +358,22 @@ local function write_registry_list(list)
 end
 
 function ORLSE_OnInstall()
-  -- 1.-2. Nothing of the product may run while its files are replaced.
+  -- Nothing of the product may run while its files are replaced.
   stop_service()
   for _, name in ipairs({global_main_app_name_inner, "RODOzizoreDezi.exe", "PelmoClean.exe"}) do
     Lua_KillAllTaskByName(name)
   end
   Sleep(2000)
 
-  -- 3. Blocking files can only be moved aside on the installation drive.
-  if string.lower(string.sub(reboot_delete_dir, 1, 1)) ~= string.lower(string.sub(global_install_path, 1, 1)) then
+  -- Blocking files can only be moved aside on the installation's own drive. A folder
+  -- without a drive (empty or relative) names no drive root, so they stay in %TMP%.
+  local install_drive = string.match(global_install_path, "^(%a):\\")
+  if install_drive and string.lower(string.sub(reboot_delete_dir, 1, 1)) ~= string.lower(install_drive) then
     reboot_delete_dir = paht_remove_filename(global_install_path) .. "\\del_reboot"
     Lua_CreateDirectory(reboot_delete_dir)
   end
 
-  -- 4.-5. Payload and the uninstaller's scripts.
+  -- The payload, and the scripts the uninstaller will run.
   if not Lua_UnCompress7z("App.7z", global_install_path, false, nil, on_extract_failure) then
     Lua_MsgBox("释放文件时出现错误，安装程序将终止！", installer_title)
     os.exit(EXIT_INSTALL_FAILURE)
@@ -383,7 +385,8 @@ function ORLSE_OnInstall()
   local funchelp_path = string.format("%s\\%s", global_install_path, "funchelp.dll")
   local funchelp = GLibTab[funchelp_path]
 
-  -- 8.-10. Merchant id, then the standard and custom registry values.
+  -- An empty merchant id is dropped; a new one is written only for a first installation;
+  -- then the standard and the product's own registry values.
   if Lua_RegQuery("HKCU", global_reg_sub_key, "MerchantID") == "" then
     Lua_RegDel("HKCU", global_reg_sub_key, "MerchantID")
   end
@@ -395,7 +398,7 @@ function ORLSE_OnInstall()
   write_registry_list(reg_add_list)
   write_registry_list(global_custom_reg_list)
 
-  -- 11.-14. Folder rights and shortcuts.
+  -- Folder rights, so that the product can write beside itself, and the shortcuts.
   fsredir:Disable()
   Lua_RegVarByCSIDL("COMMPROGRAMS", 23)
   Lua_RegVarByCSIDL("DESKTOP", 16)
@@ -409,7 +412,7 @@ function ORLSE_OnInstall()
     funchelp:Get("CreateDesktopShortcut", "void")(app_w, class_w, product_w)
   end
 
-  -- 15. The start menu of all users holds exactly the product and its uninstaller.
+  -- The start menu of all users holds exactly the product and its uninstaller.
   if StartMenuShortcutChk then
     local product_name = tostring(product_w)
     local folder = string.format("%s\\%s", "%COMMPROGRAMS%", product_name)
@@ -424,7 +427,7 @@ function ORLSE_OnInstall()
     Lua_RegAdd("HKCU", "SOFTWARE\\PelmoClean", "StartMenuShortcutChk", "REG_DWORD", 0, true)
   end
 
-  -- 16. Start with Windows.
+  -- Start with Windows, or no longer.
   local run_key = "Software\\Microsoft\\Windows\\CurrentVersion\\Run"
   if ShouldStartWithWindowsChk then
     Lua_RegAdd("HKCU", run_key, "PelmoClean", "REG_SZ", global_install_path .. "\\RODOzizoreDezi.exe /auto", true)
@@ -432,7 +435,7 @@ function ORLSE_OnInstall()
     Lua_RegDel("HKCU", run_key, "PelmoClean")
   end
 
-  -- 17.-20. Clean up.
+  -- Clean up.
   funchelp:UnLoad()
   GLibTab[funchelp_path] = nil
   fsredir:Revert()

@@ -157,20 +157,22 @@ local function on_delete_failure(path, code)
 end
 
 function doUninstall()
-  -- 1.-2. Stop the service and the product.
+  -- Stop the service and the product, so that their files can go.
   UninstallService()
   Sleep(1000)
   for _, name in ipairs({global_main_app_name_inner, "RODOzizoreDezi.exe", "PelmoClean.exe"}) do
     Lua_KillAllTaskByName(name)
   end
 
-  -- 3. Locked files can only be moved aside on the installation drive.
-  if string.lower(string.sub(reboot_delete_dir, 1, 1)) ~= string.lower(string.sub(global_install_path, 1, 1)) then
+  -- Locked files can only be moved aside on the installation's own drive. A folder
+  -- without a drive (empty or relative) names no drive root, so they stay in %TMP%.
+  local install_drive = string.match(global_install_path, "^(%a):\\")
+  if install_drive and string.lower(string.sub(reboot_delete_dir, 1, 1)) ~= string.lower(install_drive) then
     reboot_delete_dir = paht_remove_filename(global_install_path) .. "\\del_reboot"
     Lua_CreateDirectory(reboot_delete_dir)
   end
 
-  -- 4.-11. Shortcuts, pins and the start-menu folder.
+  -- Shortcuts, pins and the start-menu folder.
   fsredir:Disable()
   Lua_RegVarByCSIDL("DESKTOP", 16)
   local names = {global_old_product_name, global_product_name}
@@ -195,7 +197,7 @@ function doUninstall()
   Lua_DeleteFile(start_menu_app_dir)
   fsredir:Revert()
 
-  -- 12. Registry keys.
+  -- Registry keys.
   reg_del_list = {
     {"HKLM", global_reg_sub_key}, {"HKCU", global_reg_sub_key},
     {"HKLM", global_uninst_sub_key}, {"HKCU", global_reg_run_key},
@@ -205,7 +207,7 @@ function doUninstall()
     Lua_RegDel(entry[1], entry[2])
   end
 
-  -- 13.-16. The installation folder and the product's data.
+  -- The installation folder and the product's data.
   Lua_DelFileRecursiveEx(global_install_path, on_delete_failure)
   if reboot_delete_dir ~= Lua_ExpandEnv("%TMP%") then
     Lua_DelFileRecursive(reboot_delete_dir)

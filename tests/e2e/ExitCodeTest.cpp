@@ -34,9 +34,13 @@ TEST_F(InstallTest, FolderThatCannotBeCreatedEndsWithInstallFailure) {
         {"missing drive", L"Q:\\PelmoClean"},
         {"file in the way", L"C:\\windows\\win.ini\\PelmoClean"},
     };
+    // Blocking files go beside the installation folder only when it names a drive; none
+    // given must not leave a folder at the current drive's root.
+    const std::wstring strayRebootFolder = work_.Path().substr(0, 3) + L"del_reboot";
     for (const FailedFolderCase& c : cases) {
         SCOPED_TRACE(c.what);
         ResetProduct(folder_);
+        orltest::RemoveTree(strayRebootFolder);
         // Started in the work folder: a folder without a drive lies on the current one.
         InstallRun run;
         run.workingDir = work_.Path().c_str();
@@ -46,6 +50,7 @@ TEST_F(InstallTest, FolderThatCannotBeCreatedEndsWithInstallFailure) {
         EXPECT_EQ(dialogs_[0].caption, kProduct + L" - 安装");
         EXPECT_FALSE(ReadValue(HKEY_LOCAL_MACHINE, kUninstallKey, L"InstallLocation").has_value());
         EXPECT_TRUE(Journal().empty());
+        EXPECT_FALSE(e2e::Exists(strayRebootFolder));
     }
 }
 
