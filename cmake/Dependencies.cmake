@@ -29,7 +29,7 @@ if(ORL_BUILD_TESTS)
 endif()
 
 # Further dependencies: cmake/deps/<name>.sh builds one into the cache and
-# cmake/deps/<name>.cmake declares its targets (and may append to ORL_SCRIPTENGINE_DEPS).
+# cmake/deps/<name>.cmake declares its targets; the libraries that use one link it by name.
 file(GLOB orl_dep_modules ${CMAKE_CURRENT_LIST_DIR}/deps/*.cmake)
 foreach(module ${orl_dep_modules})
   include(${module})

@@ -10,8 +10,8 @@
 #include <spdlog/sinks/daily_file_sink.h>
 
 #include "log/DebugTrace.h"
+#include "utility/common/FolderEntries.h"
 #include "utility/common/StringConv.h"
-#include "utility/common/UniqueResource.h"
 
 namespace {
 
@@ -60,17 +60,14 @@ void CQNBaseLog::DeleteOldLogs(const std::string& folder, const std::string& pre
     std::snprintf(today, sizeof today, "%s_%d-%02d-%02d.log", prefix.c_str(), local.tm_year + 1900,
                   local.tm_mon + 1, local.tm_mday);
 
-    WIN32_FIND_DATAA entry;
-    orl::UniqueFindHandle search(FindFirstFileA((folder + "\\*.*").c_str(), &entry));
-    if (!search) {
-        std::printf("搜索失败!\n");
-        return;
-    }
-    do {
+    // The same folder\ for the search and the deletions (an empty folder is the root).
+    const std::string base = folder + "\\";
+    const bool searched = orl::ForEachEntry(base, "*.*", [&](const WIN32_FIND_DATAA& entry) {
         const std::string name = entry.cFileName;
-        if (name == "." || name == ".." || name == today) continue;
-        if (name.substr(0, name.find('_')) == prefix) DeleteFileA((folder + "\\" + name).c_str());
-    } while (FindNextFileA(search.get(), &entry));
+        if (name == today) return;
+        if (name.substr(0, name.find('_')) == prefix) DeleteFileA((base + name).c_str());
+    });
+    if (!searched) std::printf("搜索失败!\n");
 }
 
 void CQNBaseLog::InitLogger(const std::string& path) {

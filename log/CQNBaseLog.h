@@ -1,6 +1,7 @@
 #pragma once
 // The installer log: one dated file a day in the temporary folder, written through the
-// spdlog logger "both". Until InitLogger succeeds, log statements reach nothing.
+// spdlog logger "both". Until InitLogger succeeds, log statements reach nothing. The
+// class name is the product's own and stays as it is.
 #include <memory>
 #include <string>
 #include <utility>

@@ -112,8 +112,9 @@ void CDlgInstall::OnInstallClick(NotifyMessage&) {
     reportOptionActions();
 }
 
-// 1.-4. The folder is usable (and now exists), the page's choices go to the scripts, and
-// a configured backup folder is usable too. folder comes back as the scripts got it.
+// The folder is usable (and now exists), the page's choices go to the scripts, and a
+// configured backup folder is usable too; a refusal says which one and installs nothing.
+// folder comes back as the scripts got it.
 bool CDlgInstall::checkFolders(std::wstring& folder) {
     if (!orl::IsValidFolder(folder)) {
         showMessage(L"安装路径非法，请重新修改！", L"错误", MB_ICONWARNING);
@@ -140,7 +141,8 @@ void CDlgInstall::storeFirstPageChoices(const std::wstring& folder) {
         ScriptGlobals::SetBoolean(orl::WideToUtf8(option->GetUserData()).c_str(), option->IsSelected());
 }
 
-// 5.-7. Free bytes of the folder's volume against global_need_disk_space.
+// Free bytes of the folder's volume against global_need_disk_space, before anything is
+// written, so that a full disk is told up front rather than midway.
 bool CDlgInstall::checkFreeSpace(const std::wstring& folder) {
     const uint64_t freeBytes = orl::FreeBytesOfVolume(folder);
     const uint64_t needed = orl::ParseNeededBytes(ScriptGlobals::Text("global_need_disk_space"));

@@ -1,7 +1,7 @@
 #pragma once
-// The window thread's reads and writes of configuration variables. The script state has
-// no lock of its own and the install worker runs stages on it, so every access here
-// holds the install manager's lock.
+// The window thread's reads and writes of configuration variables. The install worker
+// runs stages on the same script state, so every access here holds the engine's script
+// lock.
 #include <string>
 
 class ScriptGlobals {

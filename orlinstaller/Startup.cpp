@@ -1,12 +1,13 @@
 #include "orlinstaller/Startup.h"
 
-#include <objbase.h>
 #include <shlwapi.h>
 
 #include <gdiplus.h>
 
 #include <cwchar>
+#include <memory>
 #include <string>
+#include <utility>
 
 #include "log/CQNBaseLog.h"
 #include "log/DebugTrace.h"
@@ -15,6 +16,7 @@
 #include "orlinstaller/WindowedRun.h"
 #include "orlinstaller/installmgr.h"
 #include "utility/base/InstallExitCode.h"
+#include "utility/common/ComApartment.h"
 #include "utility/common/StringConv.h"
 #include "utility/common/UniqueResource.h"
 #include "utility/orlscriptengine/orlscriptengine.h"
@@ -41,7 +43,7 @@ private:
     ULONG_PTR token_ = 0;
 };
 
-// 1. The log lives in the temporary folder as PLInstall_YYYY-MM-DD.log.
+// The log lives in the temporary folder as PLInstall_YYYY-MM-DD.log.
 void initLog() {
     wchar_t temp[MAX_PATH] = {};
     GetTempPathW(MAX_PATH, temp);
@@ -95,18 +97,20 @@ HWND InstallListenWindow() { return g_listenWindow; }
 int RunInstaller(HINSTANCE instance) {
     initLog();
 
-    // 2.-3. Host switches; everything else on the line belongs to the install script.
+    // Host switches first; everything else on the line belongs to the install script. The
+    // switch names ("InstallSlience" included) are fixed by the product's callers.
     const CCmdLineParser switches(GetCommandLineW());
     std::wstring value;
     if (switches.GetSwitch(L"InstallListenWnd", value))
         g_listenWindow = reinterpret_cast<HWND>(static_cast<ULONG_PTR>(wcstoul(value.c_str(), nullptr, 10)));
 
-    // 4.-5. Configuration and install chunks: every variable and hook exists afterwards.
-    // Scripts that cannot run install nothing.
+    // Configuration and install chunks before anything else looks at the script: every
+    // variable and hook exists afterwards. Scripts that cannot run install nothing.
     ORLScriptEngine& engine = ORLScriptEngine::Instance();
     if (!runChunks(engine)) return orl::kExitInstallFailure;
 
-    // 6.-8. Single instance; a silent switch may run beside a windowed installer.
+    // Single instance, named by the script; a silent switch may run beside a windowed
+    // installer.
     std::wstring mutexName = engine.GetGlobalText("global_install_mutex_guid");
     int appId = static_cast<int>(engine.GetGlobalInteger("global_app_id"));
     if (mutexName.empty())
@@ -121,19 +125,19 @@ int RunInstaller(HINSTANCE instance) {
         return orl::kExitAlreadyRunning;
     }
 
-    // 9. COM, GDI+ and the first stage, which decides folder, channel and mode.
-    CoInitialize(nullptr);
+    // COM for this thread until the installation ends (the windowed run ends it in its own
+    // teardown order), GDI+ and the first stage, which decides folder, channel and mode.
+    auto com = std::make_unique<orl::ComApartment>(false);
     GdiplusSession::Ensure();
     CInstallMgr::Instance().ORLSE_BeforeInit();
 
-    // 10. The switch alone decides; otherwise both configuration flags must agree.
+    // The switch alone decides; otherwise both configuration flags must agree.
     const bool silent = (hasSilentSwitch && silentValue == L"true") ||
                         (engine.GetGlobalBoolean("global_enable_ss_install") &&
                          engine.GetGlobalBoolean("global_ss_install"));
     if (silent) {
-        runSilentInstallation(engine);  // 11.
-        CoUninitialize();
+        runSilentInstallation(engine);
         return orl::kExitInstalled;
     }
-    return windowedExitCode(RunWindowedInstallation(instance, appId));  // 12.
+    return windowedExitCode(RunWindowedInstallation(instance, appId, std::move(com)));
 }

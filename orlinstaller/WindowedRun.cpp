@@ -1,7 +1,5 @@
 #include "orlinstaller/WindowedRun.h"
 
-#include <objbase.h>
-
 #include <curl/curl.h>
 
 #include <memory>
@@ -22,7 +20,7 @@ const wchar_t kStatRegistryKey[] = L"SOFTWARE\\PelmoClean";
 const wchar_t kStatDispatchHost[] = L"dispatch.pelmoclean.example";
 constexpr int kPerMonitorDpiAware = 2;
 
-// 2.-3. The engine reads every layout, font and image from the skin archive in the
+// The engine reads every layout, font and image from the skin archive in the
 // resources; without it there is nothing to show.
 bool loadSkinArchive(HINSTANCE instance) {
     HRSRC resource = FindResourceW(instance, MAKEINTRESOURCEW(kSkinResourceId), L"ZIP");
@@ -48,7 +46,7 @@ bool loadSkinArchive(HINSTANCE instance) {
     return true;
 }
 
-// 4. Per-monitor DPI awareness where the system has it; older systems scale the window.
+// Per-monitor DPI awareness where the system has it; older systems scale the window.
 void becomeDpiAware() {
     orl::UniqueModule shcore(orl::LoadTrustedLibrary(L"Shcore.dll"));  // System32 only
     if (!shcore) return;
@@ -70,25 +68,27 @@ WindowedOutcome outcomeOf(CDlgInstall::Phase phase) {
 
 }  // namespace
 
-WindowedOutcome RunWindowedInstallation(HINSTANCE instance, int applicationId) {
-    SkinUI::CPaintManagerUI::SetInstance(instance);  // 1.
+WindowedOutcome RunWindowedInstallation(HINSTANCE instance, int applicationId, std::unique_ptr<orl::ComApartment> com) {
+    // The engine looks up the skin and its resources in this module.
+    SkinUI::CPaintManagerUI::SetInstance(instance);
     if (!loadSkinArchive(instance)) return WindowedOutcome::kNoSkin;
     becomeDpiAware();
-    curl_global_init(CURL_GLOBAL_ALL);  // 5.
-    QNStatModule::Instance()->Init(applicationId, kStatRegistryKey, kStatDispatchHost, L"");  // 6.
+    // The network library is set up once, before any thread of the window may use it.
+    curl_global_init(CURL_GLOBAL_ALL);
+    QNStatModule::Instance()->Init(applicationId, kStatRegistryKey, kStatDispatchHost, L"");
 
-    // 7.-8. The layout gives the size; the window centres itself while initialising.
+    // The layout gives the size; the window centres itself while initialising.
     auto window = std::make_unique<CDlgInstall>();
     window->Create(nullptr, L"", kWindowStyle, kWindowExStyle, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
                    CW_USEDEFAULT);
     if (window->GetHWND() != nullptr) SkinUI::CPaintManagerUI::MessageLoop();
     const WindowedOutcome outcome = outcomeOf(window->GetPhase());
 
-    // 9. Engine resources, statistics, network library, COM, then the window object.
+    // Teardown: engine resources, statistics, network library, COM, then the window object.
     SkinUI::CPaintManagerUI::Term();
     QNStatModule::Instance()->Uninit();
     curl_global_cleanup();
-    CoUninitialize();
+    com.reset();
     window.reset();
     return outcome;
 }

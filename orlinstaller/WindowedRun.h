@@ -4,6 +4,10 @@
 // then the teardown in a fixed order.
 #include <windows.h>
 
+#include <memory>
+
+#include "utility/common/ComApartment.h"
+
 enum class WindowedOutcome {
     kNoSkin,       // the skin archive is missing, unlockable or empty: no window
     kCancelled,    // the window closed before an installation started
@@ -11,4 +15,5 @@ enum class WindowedOutcome {
     kInstalled,    // the installation ran to its end
 };
 
-WindowedOutcome RunWindowedInstallation(HINSTANCE instance, int applicationId);
+// com: the caller's COM apartment for this thread, ended during the teardown.
+WindowedOutcome RunWindowedInstallation(HINSTANCE instance, int applicationId, std::unique_ptr<orl::ComApartment> com);

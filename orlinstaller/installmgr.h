@@ -1,7 +1,7 @@
 #pragma once
 // The host's entry to the install script: one operation per stage, each calling the
-// script hook of that stage under one recursive lock.
-#include <mutex>
+// script hook of that stage under the engine's script lock. The class, the ORLSE_ stage
+// names and the hooks they call are fixed by the product's contract with its scripts.
 #include <string>
 #include <vector>
 
@@ -16,20 +16,9 @@ public:
     void ORLSE_BeforeComplete();
     void ORLSE_AfterComplete();
 
-    // Held by any thread that touches script globals while a stage may be running on
-    // another thread; the stages take the same lock.
-    std::unique_lock<std::recursive_mutex> ScriptLock() { return std::unique_lock<std::recursive_mutex>(lock_); }
-    // The same lock only when it is free now: the window thread must not wait for a stage
-    // that runs for seconds on the install worker. Check owns_lock() on the result.
-    std::unique_lock<std::recursive_mutex> TryScriptLock() {
-        return std::unique_lock<std::recursive_mutex>(lock_, std::try_to_lock);
-    }
-
 private:
     CInstallMgr() = default;
     void runStage(const char* hook);
-
-    std::recursive_mutex lock_;
 };
 
 // Terminates every running program whose file lies directly in a sub-folder of

@@ -8,4 +8,3 @@ set_target_properties(orl_lzma PROPERTIES
   INTERFACE_INCLUDE_DIRECTORIES ${ORL_DEPS_ROOT}/lzma/include)
 # The SDK's reference extractor, for the payload benchmark.
 set(ORL_7ZDEC ${ORL_DEPS_ROOT}/lzma/bin/7zdec.exe)
-list(APPEND ORL_SCRIPTENGINE_DEPS orl_lzma)

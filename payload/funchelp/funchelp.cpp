@@ -9,25 +9,12 @@
 #include <string>
 
 #include "payload/funchelp/FolderAccess.h"
+#include "utility/common/ComApartment.h"
 #include "utility/common/UniqueResource.h"
 
 #define FUNCHELP_EXPORT extern "C" __declspec(dllexport)
 
 namespace {
-
-// COM for the calling thread for one call; left alone when the caller has its own.
-class ComScope {
-public:
-    ComScope() : initialized_(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) {}
-    ~ComScope() {
-        if (initialized_) CoUninitialize();
-    }
-    ComScope(const ComScope&) = delete;
-    ComScope& operator=(const ComScope&) = delete;
-
-private:
-    bool initialized_;
-};
 
 std::wstring folderOf(const std::wstring& path) {
     const size_t slash = path.find_last_of(L"\\/");
@@ -52,7 +39,7 @@ FUNCHELP_EXPORT BOOL __stdcall CreateDesktopShortcut(const wchar_t* program, con
         return FALSE;
     const std::wstring link = std::wstring(desktop) + L"\\" + productName + L".lnk";
 
-    ComScope com;
+    orl::ComApartment com(false);  // left alone when the caller has its own
     orl::UniqueComPtr<IShellLinkW> shellLink;
     if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
                                 reinterpret_cast<void**>(shellLink.put()))))

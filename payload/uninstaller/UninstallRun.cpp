@@ -11,6 +11,7 @@
 
 #include "log/CQNBaseLog.h"
 #include "log/DebugTrace.h"
+#include "utility/common/ComApartment.h"
 #include "utility/common/StringConv.h"
 #include "utility/orlscriptengine/orlscriptengine.h"
 
@@ -24,20 +25,6 @@ bool readFile(const std::wstring& path, std::string& bytes) {
     bytes = out.str();
     return !bytes.empty();
 }
-
-// COM for the shell functions the script calls (shortcuts, unpinning).
-class ComSession {
-public:
-    ComSession() : ok_(SUCCEEDED(CoInitialize(nullptr))) {}
-    ~ComSession() {
-        if (ok_) CoUninitialize();
-    }
-    ComSession(const ComSession&) = delete;
-    ComSession& operator=(const ComSession&) = delete;
-
-private:
-    bool ok_;
-};
 
 }  // namespace
 
@@ -91,7 +78,7 @@ UninstallRun::Result UninstallRun::Run() {
         return ChunksMissing;
     }
 
-    ComSession com;
+    orl::ComApartment com(false);  // for the shell functions the script calls (shortcuts, unpinning)
     ORLScriptEngine& engine = ORLScriptEngine::Instance();
     if (!engine.DoBufferLua(configChunk.data(), configChunk.size(), "Uninst.dar0") ||
         !engine.DoBufferLua(uninstallChunk.data(), uninstallChunk.size(), "Uninst.dar1")) {

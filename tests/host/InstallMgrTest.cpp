@@ -42,7 +42,7 @@ TEST(InstallMgr, ScriptLockHoldsOffStagesOfOtherThreads) {
     std::atomic<bool> finished{false};
     std::thread worker;
     {
-        auto lock = CInstallMgr::Instance().ScriptLock();
+        auto lock = ORLScriptEngine::Instance().ScriptLock();
         worker = std::thread([&] {
             CInstallMgr::Instance().ORLSE_BeforeInstall();
             finished = true;

@@ -18,22 +18,39 @@ CProcessToolHelp::~CProcessToolHelp() = default;
 
 void CProcessToolHelp::SetSnapshot(HANDLE snapshot) { snapshot_.reset(snapshot); }
 
-DWORD CProcessToolHelp::FindProcessIdByName(const wchar_t* name) {
+void CProcessToolHelp::TakeSnapshot() { SetSnapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0)); }
+
+bool CProcessToolHelp::ForEachProcess(const std::function<bool(DWORD pid, const wchar_t* exeFile)>& visit) {
     PROCESSENTRY32W entry{};
     entry.dwSize = sizeof(entry);
-    if (!snapshot_ || !name || !Process32FirstW(snapshot_.get(), &entry)) return static_cast<DWORD>(-1);
+    if (!snapshot_ || !Process32FirstW(snapshot_.get(), &entry)) return false;
+    do {
+        if (!visit(entry.th32ProcessID, entry.szExeFile)) break;
+    } while (Process32NextW(snapshot_.get(), &entry));
+    return true;
+}
+
+std::vector<DWORD> CProcessToolHelp::FindProcessIdsByName(const wchar_t* name) {
+    std::vector<DWORD> ids;
+    if (!name) return ids;
     // The idle and system processes lead every snapshot: skip the zero ids and the
     // first entry with a non-zero id.
     bool skippedSystem = false;
-    do {
-        if (entry.th32ProcessID == 0) continue;
+    ForEachProcess([&](DWORD pid, const wchar_t* exeFile) {
+        if (pid == 0) return true;
         if (!skippedSystem) {
             skippedSystem = true;
-            continue;
+            return true;
         }
-        if (lstrcmpiW(entry.szExeFile, name) == 0) return entry.th32ProcessID;
-    } while (Process32NextW(snapshot_.get(), &entry));
-    return static_cast<DWORD>(-1);
+        if (lstrcmpiW(exeFile, name) == 0) ids.push_back(pid);
+        return true;
+    });
+    return ids;
+}
+
+DWORD CProcessToolHelp::FindProcessIdByName(const wchar_t* name) {
+    const std::vector<DWORD> ids = FindProcessIdsByName(name);
+    return ids.empty() ? static_cast<DWORD>(-1) : ids.front();
 }
 
 bool CProcessToolHelp::BuildDeviceMap() {

@@ -1,11 +1,14 @@
 #pragma once
 // Process, privilege, shell-launch, window and folder helpers shared by the host and the
 // script functions. CProcessToolHelp is created on the stack for one operation; the
-// free functions beside it keep no state.
+// free functions beside it keep no state. The file and class names are the product's
+// own and stay as they are.
 #include <windows.h>
 
+#include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "utility/common/UniqueResource.h"
 
@@ -19,8 +22,16 @@ public:
     // Takes ownership of a CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS) handle; the one
     // held before is closed.
     void SetSnapshot(HANDLE snapshot);
-    // Id of the first process in snapshot order named `name` (case ignored), never the
-    // idle/system entries that lead the snapshot; (DWORD)-1 when there is none.
+    // SetSnapshot with a fresh snapshot of the running processes.
+    void TakeSnapshot();
+    // The one walk over the held snapshot: visit(id, executable file name) for every
+    // entry in snapshot order, idle and system entries included, until visit answers
+    // false. False when there is no snapshot or its first entry cannot be read.
+    bool ForEachProcess(const std::function<bool(DWORD pid, const wchar_t* exeFile)>& visit);
+    // Ids of the processes named `name` (case ignored), in snapshot order, never the
+    // idle/system entries that lead the snapshot.
+    std::vector<DWORD> FindProcessIdsByName(const wchar_t* name);
+    // The first of FindProcessIdsByName; (DWORD)-1 when there is none.
     DWORD FindProcessIdByName(const wchar_t* name);
     // Fills the kernel device name -> drive ("C:") table.
     bool BuildDeviceMap();

@@ -9,14 +9,17 @@
 #include <functional>
 #include <string>
 
+#include <lzma/7zTypes.h>
+
 #include "utility/orlscriptengine/SevenZipInStream.h"
 
 namespace orl {
 
-// Result codes besides 0 (success) and the decoder's own codes.
-constexpr int kExtractNoMemory = 2;     // the file name buffer could not grow
-constexpr int kExtractFileFailed = 11;  // an output file could not be created, written or closed
-constexpr int kExtractUnsafeName = 16;  // the decoder's "bad archive" code: an entry leaves the folder
+// Result codes besides 0 (success) and the decoder's own codes, taken from the decoder's
+// set so that one number means one thing whoever returns it.
+constexpr int kExtractNoMemory = SZ_ERROR_MEM;        // the file name buffer could not grow
+constexpr int kExtractFileFailed = SZ_ERROR_FAIL;     // an output file could not be created, written or closed
+constexpr int kExtractUnsafeName = SZ_ERROR_ARCHIVE;  // "bad archive": an entry leaves the folder
 
 // Called with the full path of each file after it has been written and closed.
 using ExtractedFileCallback = std::function<void(const std::wstring& path)>;

@@ -5,8 +5,11 @@
 #include <ole2.h>
 #include <shlwapi.h>
 
+#include <optional>
+
 #include "log/DebugTrace.h"
 #include "log/OperationLog.h"
+#include "utility/common/ComApartment.h"
 #include "utility/common/StringConv.h"
 #include "utility/base/TrustedLocations.h"
 #include "utility/common/UniqueResource.h"
@@ -17,28 +20,13 @@
 namespace orl {
 namespace {
 
-// OLE for the calling thread for one call; ended only if this call started it.
-class OleScope {
-public:
-    OleScope() : started_(SUCCEEDED(OleInitialize(nullptr))) {}
-    ~OleScope() { End(); }
-    OleScope(const OleScope&) = delete;
-    OleScope& operator=(const OleScope&) = delete;
-    void End() {
-        if (started_) OleUninitialize();
-        started_ = false;
-    }
-
-private:
-    bool started_;
-};
-
 using RegistrationEntry = HRESULT(STDAPICALLTYPE*)();
 
 }  // namespace
 
 int Lua_RegSvr32(lua_State* L) {
-    OleScope ole;
+    // OLE for this call only; ended before the library goes, as its entry point ran under it.
+    std::optional<ComApartment> ole(std::in_place, true);
     std::wstring path;
     const bool pathOk = ArgExpandedPath(L, 1, path);
     const bool doRegister = ArgFlag(L, 2);
@@ -60,14 +48,14 @@ int Lua_RegSvr32(lua_State* L) {
     const bool registered = entry && SUCCEEDED(result);
     LogOperation(doRegister ? "RegisterDll" : "UnregisterDll", {path},
                  Outcome(registered, doRegister ? "registered" : "unregistered", result));
-    ole.End();  // before the library goes, as its entry point ran under it
+    ole.reset();
     library.reset();
     lua_pushboolean(L, registered);
     return 1;
 }
 
 int Lua_RegistDll(lua_State* L) {
-    OleScope ole;
+    ComApartment ole(true);
     std::wstring path;
     const bool pathOk = ArgExpandedPath(L, 1, path);
     if (!pathOk || !PathFileExistsW(path.c_str())) {

@@ -7,11 +7,11 @@
 
 #include "log/DebugTrace.h"
 #include "log/OperationLog.h"
-#include "utility/common/UniqueResource.h"
+#include "utility/common/FolderEntries.h"
+#include "utility/orlscriptengine/HostFileTree.h"
 #include "utility/orlscriptengine/HostFunctions.h"
 #include "utility/orlscriptengine/ScriptArgs.h"
 #include "utility/orlscriptengine/ScriptCallback.h"
-#include "utility/orlscriptengine/orlscriptengine.h"
 
 namespace orl {
 namespace {
@@ -49,27 +49,22 @@ void DeleteOneFile(const std::wstring& path, const WIN32_FIND_DATAW& entry, Scri
 void DeleteTree(const std::wstring& path, bool ex, ScriptCallback* callback) {
     const bool folder = IsFolder(path);
     const std::wstring base = folder ? path : ParentOf(path);
-    WIN32_FIND_DATAW entry{};
-    UniqueFindHandle search(FindFirstFileW((folder ? Join(path, L"*.*") : path).c_str(), &entry));
-    if (search) {
-        do {
-            const std::wstring name = entry.cFileName;
-            if (name == L"." || name == L"..") continue;
-            const std::wstring full = Join(base, name);
-            if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
-                DeleteOneFile(full, entry, callback);
-            } else if (entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) {
-                // A junction or link: remove the link, never the folder it points to.
-                RemoveDirectoryW(full.c_str());
-            } else {
-                if (ex)
-                    ORLScriptEngine::DeleteDirectoriesEx(full, callback);
-                else
-                    ORLScriptEngine::DeleteDirectories(full);
-            }
-        } while (FindNextFileW(search.get(), &entry));
-    }
-    search.reset();
+    // A path that is no folder is searched as it stands: a file name or a wildcard.
+    const std::wstring pattern = folder ? L"*.*" : path.substr(path.find_last_of(L"\\/") + 1);
+    ForEachEntry(base, pattern, [&](const WIN32_FIND_DATAW& entry) {
+        const std::wstring full = Join(base, entry.cFileName);
+        if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+            DeleteOneFile(full, entry, callback);
+        } else if (entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+            // A junction or link: remove the link, never the folder it points to.
+            RemoveDirectoryW(full.c_str());
+        } else {
+            if (ex)
+                DeleteDirectoriesEx(full, callback);
+            else
+                DeleteDirectories(full);
+        }
+    });
     if (folder) {
         LeaveCurrentDirectory(path);
         RemoveDirectoryW(path.c_str());
@@ -86,9 +81,9 @@ int DeleteRecursive(lua_State* L, const std::wstring& path, bool ex, ScriptCallb
     if (IsFolder(path)) {
         XmTrace(L"PathIsDirectoryW");
         if (ex)
-            ORLScriptEngine::DeleteDirectoriesEx(path, callback);
+            DeleteDirectoriesEx(path, callback);
         else
-            ORLScriptEngine::DeleteDirectories(path);
+            DeleteDirectories(path);
     } else {
         XmTrace(L"Path is file!");
         // Attributes stay as they are: a read-only file named directly is kept.
@@ -126,14 +121,15 @@ int Lua_DelFileRecursiveEx(lua_State* L) {
     return DeleteRecursive(L, path, true, callback ? &*callback : nullptr);
 }
 
+// The traces keep the names the log readers look for.
+void DeleteDirectories(const std::wstring& path) {
+    XmTrace(L"%ls %ls", L"ORLScriptEngine::DeleteDirectories", path.c_str());
+    DeleteTree(path, false, nullptr);
+}
+
+void DeleteDirectoriesEx(const std::wstring& path, ScriptCallback* callback) {
+    XmTrace(L"%ls %ls", L"ORLScriptEngine::DeleteDirectoriesEx", path.c_str());
+    DeleteTree(path, true, callback);
+}
+
 }  // namespace orl
-
-void ORLScriptEngine::DeleteDirectories(const std::wstring& path) {
-    orl::XmTrace(L"%ls %ls", L"ORLScriptEngine::DeleteDirectories", path.c_str());
-    orl::DeleteTree(path, false, nullptr);
-}
-
-void ORLScriptEngine::DeleteDirectoriesEx(const std::wstring& path, orl::ScriptCallback* callback) {
-    orl::XmTrace(L"%ls %ls", L"ORLScriptEngine::DeleteDirectoriesEx", path.c_str());
-    orl::DeleteTree(path, true, callback);
-}

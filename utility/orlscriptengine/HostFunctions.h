@@ -1,7 +1,8 @@
 #pragma once
 // The host function library offered to scripts. Each function is a lua_CFunction
 // defined in the file of its group; RegisterHostFunctions installs them as globals in
-// the library's fixed order.
+// the library's fixed order. The Lua_ names, odd spellings included, are what the
+// product's scripts call and stay as they are.
 #include "utility/orlscriptengine/LuaHeaders.h"
 
 namespace orl {

@@ -1,7 +1,6 @@
 // Processes: ending them by id or file name, listing ids, image paths and privileges.
 #include <windows.h>
 #include <psapi.h>
-#include <tlhelp32.h>
 
 #include <string>
 
@@ -20,7 +19,7 @@ DWORD resolveTarget(lua_State* L, int index) {
     if (lua_isnumber(L, index)) return static_cast<DWORD>(ArgUnsigned(L, index));
     const std::wstring name = ArgText(L, index);
     CProcessToolHelp tool;
-    tool.SetSnapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+    tool.TakeSnapshot();
     return tool.FindProcessIdByName(name.c_str());
 }
 
@@ -59,23 +58,13 @@ int Lua_KillAllTaskByName(lua_State* L) {
 int Lua_GetProcessId(lua_State* L) {
     const int top = lua_gettop(L);
     const std::wstring name = top > 0 ? ArgText(L, top) : std::wstring();
-    UniqueHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+    CProcessToolHelp tool;
+    tool.TakeSnapshot();
     int found = 0;
-    PROCESSENTRY32W entry{};
-    entry.dwSize = sizeof(entry);
-    if (snapshot && Process32FirstW(snapshot.get(), &entry)) {
-        bool skippedSystem = false;  // the idle and system processes lead the snapshot
-        do {
-            if (entry.th32ProcessID == 0) continue;
-            if (!skippedSystem) {
-                skippedSystem = true;
-                continue;
-            }
-            if (lstrcmpiW(entry.szExeFile, name.c_str()) != 0) continue;
-            luaL_checkstack(L, 1, "too many processes");
-            lua_pushnumber(L, static_cast<lua_Number>(entry.th32ProcessID));
-            ++found;
-        } while (Process32NextW(snapshot.get(), &entry));
+    for (DWORD pid : tool.FindProcessIdsByName(name.c_str())) {
+        luaL_checkstack(L, 1, "too many processes");
+        lua_pushnumber(L, static_cast<lua_Number>(pid));
+        ++found;
     }
     if (found == 0) {
         lua_pushnumber(L, -1);

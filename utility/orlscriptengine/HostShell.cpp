@@ -11,11 +11,13 @@
 
 #include "log/DebugTrace.h"
 #include "log/OperationLog.h"
+#include "utility/common/ComApartment.h"
 #include "utility/common/StringConv.h"
 #include "utility/base/TrustedLocations.h"
 #include "utility/common/UniqueResource.h"
 #include "utility/base/orlprocesstoolhelp.h"
 #include "utility/orlscriptengine/HostFunctions.h"
+#include "utility/orlscriptengine/NotExistsTrace.h"
 #include "utility/orlscriptengine/ScriptArgs.h"
 
 namespace orl {
@@ -28,20 +30,6 @@ const CLSID kClsidShellLink = {0x00021401, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x
 const IID kIidShellLinkW = {0x000214F9, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
 const IID kIidPersistFile = {0x0000010B, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
 constexpr DWORD kClassContext = 0x17;  // in-process server and handler, local and remote server
-
-// COM for the calling thread for the duration of one host function.
-class ComScope {
-public:
-    ComScope() : initialised_(SUCCEEDED(CoInitialize(nullptr))) {}
-    ~ComScope() {
-        if (initialised_) CoUninitialize();
-    }
-    ComScope(const ComScope&) = delete;
-    ComScope& operator=(const ComScope&) = delete;
-
-private:
-    bool initialised_;
-};
 
 std::wstring folderOf(const std::wstring& path) {
     size_t slash = path.find_last_of(L"\\/");
@@ -56,19 +44,6 @@ bool isPinVerb(const std::wstring& verb) {
 
 bool isUnpinVerb(const std::wstring& verb) {
     return _wcsicmp(verb.c_str(), L"Startunpin") == 0 || _wcsicmp(verb.c_str(), L"Taskbarunpin") == 0;
-}
-
-// The text expanded into the 260-unit path buffer; a path that does not fit is refused.
-bool expandPath(const std::wstring& text, std::wstring& path) {
-    wchar_t buffer[kExpandedPathUnits] = {};
-    DWORD needed = ExpandEnvironmentStringsW(text.c_str(), buffer, kExpandedPathUnits);
-    if (needed > kExpandedPathUnits) {
-        XmTrace(L"path longer than %u units refused: %.200ls\r\n", static_cast<unsigned>(kExpandedPathUnits),
-                text.c_str());
-        return false;
-    }
-    path = needed ? buffer : L"";
-    return true;
 }
 
 bool saveShortcut(IPersistFile* file, const std::wstring& link) {
@@ -155,7 +130,7 @@ bool createShortcut(lua_State* L) {
     if (!linkFolder.empty() && !PathFileExistsW(linkFolder.c_str())) SHCreateDirectory(nullptr, linkFolder.c_str());
     std::wstring target = targetText;
     const bool created = PathIsURLW(targetText.c_str()) ? createInternetShortcut(targetText, link)
-                         : expandPath(targetText, target) && createShellLink(L, target, link);
+                         : ExpandPath(targetText, target) && createShellLink(L, target, link);
     LogOperation("CreateShortcut", {link, target}, Outcome(created, "created", static_cast<long>(GetLastError())));
     return created;
 }
@@ -179,7 +154,7 @@ bool exec(lua_State* L) {
         const std::wstring resolved = SystemProgramPath(file);
         if (resolved.empty() || !PathFileExistsW(resolved.c_str())) {
             if (isUnpinVerb(verb)) return true;  // nothing to unpin
-            XmTrace(L"Fun:%ls, Description:%ls it's not exists!\r\n", L"Lua_Exec", file.c_str());
+            TraceNotExists(L"Lua_Exec", file);
             return false;
         }
         file = resolved;
@@ -213,7 +188,7 @@ bool exec(lua_State* L) {
 }  // namespace
 
 int Lua_CreateShortcut(lua_State* L) {
-    ComScope com;
+    ComApartment com(false);
     lua_pushboolean(L, createShortcut(L));
     return 1;
 }

@@ -21,18 +21,22 @@ lua_Unsigned ArgUnsigned(lua_State* L, int index) { return lua_tounsigned(L, ind
 
 bool ArgFlag(lua_State* L, int index) { return lua_toboolean(L, index) != 0; }
 
-bool ArgExpandedPath(lua_State* L, int index, std::wstring& path) {
-    const std::wstring raw = ArgText(L, index);
+bool ExpandPath(const std::wstring& text, std::wstring& path) {
     wchar_t buffer[kExpandedPathUnits] = {};
-    DWORD needed = ExpandEnvironmentStringsW(raw.c_str(), buffer, kExpandedPathUnits);
+    DWORD needed = ExpandEnvironmentStringsW(text.c_str(), buffer, kExpandedPathUnits);
     if (needed > kExpandedPathUnits) {
         XmTrace(L"path longer than %u units refused: %.200ls\r\n", static_cast<unsigned>(kExpandedPathUnits),
-                raw.c_str());
-        path.clear();
+                text.c_str());
         return false;
     }
     path = needed ? buffer : L"";
     return true;
+}
+
+bool ArgExpandedPath(lua_State* L, int index, std::wstring& path) {
+    if (ExpandPath(ArgText(L, index), path)) return true;
+    path.clear();
+    return false;
 }
 
 void PushText(lua_State* L, const std::wstring& text) {

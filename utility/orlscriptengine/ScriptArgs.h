@@ -17,8 +17,11 @@ lua_Integer ArgInteger(lua_State* L, int index);
 lua_Unsigned ArgUnsigned(lua_State* L, int index);
 // nil, false and a missing argument are false; everything else is true.
 bool ArgFlag(lua_State* L, int index);
-// ArgText passed through environment expansion into 260 units. A path whose expansion
-// does not fit is refused (false, with a trace) rather than used cut short.
+// The text passed through environment expansion into 260 units. A path whose expansion
+// does not fit is refused (false, with a trace) rather than used cut short; path is then
+// left as it was.
+bool ExpandPath(const std::wstring& text, std::wstring& path);
+// ArgText through ExpandPath; path is empty when it is refused.
 bool ArgExpandedPath(lua_State* L, int index, std::wstring& path);
 
 void PushText(lua_State* L, const std::wstring& text);

@@ -1,13 +1,10 @@
 #pragma once
 // The one script state of the process: standard libraries, the host function library,
 // chunks run from resources, protected calls whose errors end in the fatal report.
+#include <mutex>
 #include <string>
 
 #include "utility/orlscriptengine/LuaHeaders.h"
-
-namespace orl {
-class ScriptCallback;
-}
 
 class ORLScriptEngine {
 public:
@@ -37,12 +34,6 @@ public:
     // The report text without the closing request (exposed for tests).
     static std::string BuildErrorReport(lua_State* L);
 
-    // Removes a folder tree (or the files matching a pattern), clearing read-only marks
-    // on the way; failures are skipped. The Ex form reports each file that cannot be
-    // deleted to the callback (path, error code) when one is given.
-    static void DeleteDirectories(const std::wstring& path);
-    static void DeleteDirectoriesEx(const std::wstring& path, orl::ScriptCallback* callback);
-
     std::wstring GetGlobalText(const char* name);
     lua_Integer GetGlobalInteger(const char* name);
     bool GetGlobalBoolean(const char* name);
@@ -50,6 +41,17 @@ public:
     void SetGlobalBoolean(const char* name, bool flag);
     void SetGlobalNumber(const char* name, lua_Number number);
 
+    // Held by any thread that touches the state while an install stage may be running on
+    // another thread; the stages take the same lock. It is recursive, so a stage may
+    // call back into code that takes it again.
+    std::unique_lock<std::recursive_mutex> ScriptLock() { return std::unique_lock<std::recursive_mutex>(lock_); }
+    // The same lock only when it is free now: the window thread must not wait for a stage
+    // that runs for seconds on the install worker. Check owns_lock() on the result.
+    std::unique_lock<std::recursive_mutex> TryScriptLock() {
+        return std::unique_lock<std::recursive_mutex>(lock_, std::try_to_lock);
+    }
+
 private:
     lua_State* L_;
+    std::recursive_mutex lock_;
 };
