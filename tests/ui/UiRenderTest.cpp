@@ -12,12 +12,12 @@
 #include <vector>
 
 #include "UiTestSupport.h"
-#include "ui/engine/AlphaBlit.h"
 #include "ui/engine/CPaintManagerUI.h"
-#include "ui/engine/CRenderClip.h"
-#include "ui/engine/CRenderEngine.h"
-#include "ui/engine/GdiplusScope.h"
-#include "ui/engine/RenderSurface.h"
+#include "ui/render/AlphaBlit.h"
+#include "ui/render/CRenderClip.h"
+#include "ui/render/CRenderEngine.h"
+#include "ui/render/GdiplusScope.h"
+#include "ui/render/RenderSurface.h"
 
 using namespace SkinUI;
 

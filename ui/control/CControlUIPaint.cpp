@@ -1,9 +1,8 @@
 // The base control's runtime: events, tree walk, painting order, invalidation and focus.
 #include "ui/control/CControlUI.h"
 
-#include "ui/engine/CPaintManagerUI.h"
-#include "ui/engine/CRenderClip.h"
-#include "ui/engine/CRenderEngine.h"
+#include "ui/render/CRenderClip.h"
+#include "ui/render/CRenderEngine.h"
 
 namespace SkinUI {
 

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "ui/core/ValueSyntax.h"
-#include "ui/engine/CPaintManagerUI.h"
 
 namespace SkinUI {
 namespace {
