@@ -77,7 +77,7 @@ void CRenderEngine::DrawColor(HDC dc, const RECT& rc, DWORD argb) {
     AlphaBlit(dc, rc, pixel.GetDC(), pixel.GetBitmap(), pixel.GetRect(), 255);
 }
 
-void CRenderEngine::DrawGradient(HDC dc, const RECT& rc, DWORD first, DWORD second, bool vertical, int) {
+void CRenderEngine::DrawGradient(HDC dc, const RECT& rc, DWORD first, DWORD second, bool vertical) {
     // Drawn pixel by pixel along the gradient, so no step count is needed for smoothness.
     RECT visible{};
     if (!visiblePart(dc, rc, &visible)) return;

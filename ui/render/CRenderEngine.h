@@ -16,9 +16,9 @@ class CRenderEngine {
 public:
     // Solid fill; an alpha below 255 blends over what is there.
     static void DrawColor(HDC dc, const RECT& rc, DWORD argb);
-    // Two-stop gradient, top to bottom (vertical) or left to right, alpha included. It is
-    // interpolated per pixel, so steps (kept for callers) changes nothing.
-    static void DrawGradient(HDC dc, const RECT& rc, DWORD first, DWORD second, bool vertical, int steps);
+    // Two-stop gradient, top to bottom (vertical) or left to right, alpha included,
+    // interpolated per pixel.
+    static void DrawGradient(HDC dc, const RECT& rc, DWORD first, DWORD second, bool vertical);
     static void DrawLine(HDC dc, const RECT& rc, int size, DWORD argb, int style = PS_SOLID);
     static void DrawRect(HDC dc, const RECT& rc, int size, DWORD argb, int style = PS_SOLID);
     static void DrawRoundRect(HDC dc, const RECT& rc, int width, int height, int size, DWORD argb,
