@@ -13,12 +13,12 @@
 
 #include "bench/BenchClock.h"
 #include "ui/control/CControlUI.h"
-#include "ui/engine/AlphaBlit.h"
 #include "ui/engine/CDialogBuilder.h"
 #include "ui/engine/CPaintManagerUI.h"
 #include "ui/engine/CSkinFile.h"
-#include "ui/engine/GdiplusScope.h"
-#include "ui/engine/RenderSurface.h"
+#include "ui/render/AlphaBlit.h"
+#include "ui/render/GdiplusScope.h"
+#include "ui/render/RenderSurface.h"
 
 using namespace SkinUI;
 
@@ -131,7 +131,8 @@ int main() {
     CPaintManagerUI::SetInstance(::GetModuleHandleW(nullptr));
     CPaintManagerUI::SetResourcePath(dir);
 
-    WNDCLASSEXW wc{sizeof(wc)};
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof(wc);
     wc.lpfnWndProc = windowProc;
     wc.hInstance = ::GetModuleHandleW(nullptr);
     wc.lpszClassName = L"UiPaintBench";

@@ -15,7 +15,7 @@
 #include "ui/control/CProgressUI.h"
 #include "ui/control/CTabLayoutUI.h"
 #include "ui/engine/CPaintManagerUI.h"
-#include "ui/engine/INotifyUI.h"
+#include "ui/host/INotifyUI.h"
 
 using namespace SkinUI;
 

@@ -12,12 +12,12 @@
 #include <vector>
 
 #include "UiTestSupport.h"
-#include "ui/engine/AlphaBlit.h"
 #include "ui/engine/CPaintManagerUI.h"
-#include "ui/engine/CRenderClip.h"
-#include "ui/engine/CRenderEngine.h"
-#include "ui/engine/GdiplusScope.h"
-#include "ui/engine/RenderSurface.h"
+#include "ui/render/AlphaBlit.h"
+#include "ui/render/CRenderClip.h"
+#include "ui/render/CRenderEngine.h"
+#include "ui/render/GdiplusScope.h"
+#include "ui/render/RenderSurface.h"
 
 using namespace SkinUI;
 
@@ -331,11 +331,11 @@ TEST_F(RenderTest, ColoursCarryAlpha) {
 }
 
 TEST_F(RenderTest, GradientsRunBetweenTheStops) {
-    CRenderEngine::DrawGradient(target_.GetDC(), RECT{0, 0, 4, 41}, 0xFF000000, 0xFFC8C8C8, true, 16);
+    CRenderEngine::DrawGradient(target_.GetDC(), RECT{0, 0, 4, 41}, 0xFF000000, 0xFFC8C8C8, true);
     EXPECT_EQ(At(0, 0), 0xFF000000u);
     EXPECT_EQ(At(3, 40), 0xFFC8C8C8u);
     EXPECT_TRUE(Near(At(2, 20), 0xFF646464));
-    CRenderEngine::DrawGradient(target_.GetDC(), RECT{10, 0, 31, 2}, 0xFFFF0000, 0xFF0000FF, false, 16);
+    CRenderEngine::DrawGradient(target_.GetDC(), RECT{10, 0, 31, 2}, 0xFFFF0000, 0xFF0000FF, false);
     EXPECT_EQ(At(10, 1), 0xFFFF0000u);
     EXPECT_EQ(At(30, 1), 0xFF0000FFu);
     EXPECT_TRUE(Near(At(20, 0), 0xFF800080));

@@ -24,7 +24,8 @@ TEST(ValueSyntax, Integers) {
     for (const auto& c : cases) EXPECT_EQ(ParseInt(c.text), c.value) << c.text;
 }
 
-TEST(ValueSyntax, IntegerLists) {
+// Rectangles ("left,top,right,bottom") read the same four numbers in that order.
+TEST(ValueSyntax, IntegerListsAndRectangles) {
     const struct { const wchar_t* text; int v[4]; } cases[] = {
         {L"0,,5,0", {0, 0, 5, 0}}, {L"600", {600, 0, 0, 0}}, {L"1,2,3,4", {1, 2, 3, 4}},
         {L"1, 2, 3, 4", {1, 2, 3, 4}}, {L"-1,-2,3", {-1, -2, 3, 0}}, {L"", {0, 0, 0, 0}},
@@ -34,6 +35,8 @@ TEST(ValueSyntax, IntegerLists) {
         int v[4] = {9, 9, 9, 9};
         ParseIntList(c.text, v, 4);
         EXPECT_EQ(std::vector<int>(v, v + 4), std::vector<int>(c.v, c.v + 4)) << c.text;
+        const UiRect r = ParseRect(c.text);
+        EXPECT_EQ((std::vector<int>{r.left, r.top, r.right, r.bottom}), std::vector<int>(c.v, c.v + 4)) << c.text;
     }
 }
 

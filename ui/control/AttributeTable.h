@@ -44,9 +44,8 @@ template <class Class, std::wstring Class::*Member>
 void ApplyText(CControlUI& c, const wchar_t* v) { static_cast<Class&>(c).*Member = v; }
 template <class Class, RECT Class::*Member>
 void ApplyRect(CControlUI& c, const wchar_t* v) {
-    int r[4];
-    ParseIntList(v, r, 4);
-    static_cast<Class&>(c).*Member = RECT{r[0], r[1], r[2], r[3]};
+    const UiRect r = ParseRect(v);
+    static_cast<Class&>(c).*Member = RECT{r.left, r.top, r.right, r.bottom};
 }
 template <class Class, SIZE Class::*Member>
 void ApplySize(CControlUI& c, const wchar_t* v) {

@@ -3,8 +3,7 @@
 #include <cwchar>
 
 #include "ui/control/CTabLayoutUI.h"
-#include "ui/engine/CPaintManagerUI.h"
-#include "ui/engine/CRenderEngine.h"
+#include "ui/render/CRenderEngine.h"
 
 namespace SkinUI {
 
@@ -42,7 +41,7 @@ void* CButtonUI::GetInterface(const wchar_t* name) {
     return CLabelUI::GetInterface(name);
 }
 
-UINT CButtonUI::GetControlFlags() const { return (IsKeyboardEnabled() ? UIFLAG_TABSTOP : 0) | (IsEnabled() ? UIFLAG_SETCURSOR : 0); }
+UINT CButtonUI::GetControlFlags() const { return (IsKeyboardEnabled() ? UIFLAG_TABSTOP : 0u) | (IsEnabled() ? UIFLAG_SETCURSOR : 0u); }
 
 const std::wstring& CButtonUI::GetStateImage(const std::wstring& name) const {
     static const std::wstring kEmpty;

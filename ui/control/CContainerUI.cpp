@@ -4,8 +4,7 @@
 #include <cwchar>
 
 #include "ui/core/ValueSyntax.h"
-#include "ui/engine/CPaintManagerUI.h"
-#include "ui/engine/CRenderClip.h"
+#include "ui/render/CRenderClip.h"
 
 namespace SkinUI {
 
@@ -56,7 +55,7 @@ void* CContainerUI::GetInterface(const wchar_t* name) {
     return CControlUI::GetInterface(name);
 }
 
-void CContainerUI::SetManager(CPaintManagerUI* manager, CControlUI* parent, bool init) {
+void CContainerUI::SetManager(IControlHost* manager, CControlUI* parent, bool init) {
     // Children first, in order: names and the Tab list follow this order.
     for (auto& item : items_) item->SetManager(manager, this, init);
     CControlUI::SetManager(manager, parent, init);

@@ -22,7 +22,7 @@ public:
 
     const wchar_t* GetClass() const override;
     void* GetInterface(const wchar_t* name) override;
-    void SetManager(CPaintManagerUI* manager, CControlUI* parent, bool init) override;
+    void SetManager(IControlHost* manager, CControlUI* parent, bool init) override;
 
     CControlUI* GetItemAt(int index) const override;
     int GetItemIndex(CControlUI* control) const override;

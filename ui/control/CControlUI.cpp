@@ -4,7 +4,6 @@
 
 #include "ui/core/CAttributeList.h"
 #include "ui/core/ValueSyntax.h"
-#include "ui/engine/CPaintManagerUI.h"
 
 namespace SkinUI {
 namespace {
@@ -34,7 +33,7 @@ void* CControlUI::GetInterface(const wchar_t* name) {
     return NameIs(name, L"Control") ? this : nullptr;
 }
 
-void CControlUI::SetManager(CPaintManagerUI* manager, CControlUI* parent, bool init) {
+void CControlUI::SetManager(IControlHost* manager, CControlUI* parent, bool init) {
     manager_ = manager;
     parent_ = parent;
     if (init) Init();

@@ -14,15 +14,15 @@
 
 #include "ui/control/AttributeTable.h"
 #include "ui/core/LayoutMath.h"
-#include "ui/engine/NotifyMessage.h"
-#include "ui/engine/UiEvent.h"
+#include "ui/host/IControlHost.h"
+#include "ui/host/NotifyMessage.h"
+#include "ui/host/UiEvent.h"
 
 namespace SkinUI {
 
-class CPaintManagerUI;
-
-// What a control asks of the manager (GetControlFlags).
-enum : UINT { UIFLAG_TABSTOP = 0x01, UIFLAG_SETCURSOR = 0x02, UIFLAG_WANTRETURN = 0x04 };
+// What a control asks of the manager (GetControlFlags); with UIFLAG_WANTTAB the control
+// (an edit box that wants tabs) keeps the Tab key instead of the manager moving focus.
+enum : UINT { UIFLAG_TABSTOP = 0x01, UIFLAG_SETCURSOR = 0x02, UIFLAG_WANTRETURN = 0x04, UIFLAG_WANTTAB = 0x08 };
 
 // How FindControl walks the tree.
 enum : UINT {
@@ -46,8 +46,8 @@ public:
 
     virtual const wchar_t* GetClass() const;
     virtual void* GetInterface(const wchar_t* name);
-    virtual CPaintManagerUI* GetManager() const { return manager_; }
-    virtual void SetManager(CPaintManagerUI* manager, CControlUI* parent, bool init);
+    virtual IControlHost* GetManager() const { return manager_; }
+    virtual void SetManager(IControlHost* manager, CControlUI* parent, bool init);
     virtual CControlUI* GetParent() const { return parent_; }
     virtual void Init();
     virtual void DoInit() {}
@@ -200,7 +200,7 @@ protected:
     RECT applyPaddingCenter(RECT rc) const;
     static const AttributeEntry kAttributeEntries[];
 
-    CPaintManagerUI* manager_ = nullptr;
+    IControlHost* manager_ = nullptr;
     CControlUI* parent_ = nullptr;
     std::wstring name_, text_, tooltip_, userData_, virtualWnd_;
     int tooltipWidth_ = 300;

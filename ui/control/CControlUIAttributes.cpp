@@ -120,9 +120,7 @@ void CControlUI::setPosValue(const wchar_t* value) {
 
 void CControlUI::setBorderSize(const wchar_t* value) {
     if (std::wcschr(value, L',') != nullptr) {
-        int v[4];
-        ParseIntList(value, v, 4);
-        borderSize_ = RECT{v[0], v[1], v[2], v[3]};
+        borderSize_ = ToRECT(ParseRect(value));
     } else {
         const int v = ParseInt(value);
         borderSize_ = RECT{v, v, v, v};

@@ -1,9 +1,8 @@
 // The base control's runtime: events, tree walk, painting order, invalidation and focus.
 #include "ui/control/CControlUI.h"
 
-#include "ui/engine/CPaintManagerUI.h"
-#include "ui/engine/CRenderClip.h"
-#include "ui/engine/CRenderEngine.h"
+#include "ui/render/CRenderClip.h"
+#include "ui/render/CRenderEngine.h"
 
 namespace SkinUI {
 
@@ -101,10 +100,10 @@ void CControlUI::PaintBkColor(HDC dc) {
         RECT first = itemRect_, second = itemRect_;
         if (gradientHorizontal_) first.right = second.left = (itemRect_.left + itemRect_.right) / 2;
         else first.bottom = second.top = (itemRect_.top + itemRect_.bottom) / 2;
-        CRenderEngine::DrawGradient(dc, first, bkColor_, bkColor2_, !gradientHorizontal_, 8);
-        CRenderEngine::DrawGradient(dc, second, bkColor2_, bkColor3_, !gradientHorizontal_, 8);
+        CRenderEngine::DrawGradient(dc, first, bkColor_, bkColor2_, !gradientHorizontal_);
+        CRenderEngine::DrawGradient(dc, second, bkColor2_, bkColor3_, !gradientHorizontal_);
     } else if (bkColor2_ != 0) {
-        CRenderEngine::DrawGradient(dc, itemRect_, bkColor_, bkColor2_, !gradientHorizontal_, 16);
+        CRenderEngine::DrawGradient(dc, itemRect_, bkColor_, bkColor2_, !gradientHorizontal_);
     } else {
         CRenderEngine::DrawColor(dc, itemRect_, bkColor_);
     }

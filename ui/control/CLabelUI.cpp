@@ -3,8 +3,7 @@
 #include <cwchar>
 #include <cwctype>
 
-#include "ui/engine/CPaintManagerUI.h"
-#include "ui/engine/CRenderEngine.h"
+#include "ui/render/CRenderEngine.h"
 
 namespace SkinUI {
 namespace {

@@ -2,8 +2,7 @@
 
 #include <vector>
 
-#include "ui/engine/CPaintManagerUI.h"
-#include "ui/engine/CRenderEngine.h"
+#include "ui/render/CRenderEngine.h"
 
 namespace SkinUI {
 
@@ -36,7 +35,7 @@ void* COptionUI::GetInterface(const wchar_t* name) {
     return CButtonUI::GetInterface(name);
 }
 
-void COptionUI::SetManager(CPaintManagerUI* manager, CControlUI* parent, bool init) {
+void COptionUI::SetManager(IControlHost* manager, CControlUI* parent, bool init) {
     CButtonUI::SetManager(manager, parent, init);
     if (init && manager != nullptr && !group_.empty()) manager->AddOptionGroup(group_, this);
 }

@@ -13,7 +13,7 @@ class COptionUI : public CButtonUI {
 public:
     const wchar_t* GetClass() const override;
     void* GetInterface(const wchar_t* name) override;
-    void SetManager(CPaintManagerUI* manager, CControlUI* parent, bool init) override;
+    void SetManager(IControlHost* manager, CControlUI* parent, bool init) override;
     using CButtonUI::Activate;
     bool Activate(bool right) override;
     const std::wstring& GetToolTip() const override;

@@ -7,19 +7,12 @@
 #include <vector>
 
 #include "ui/core/ValueSyntax.h"
-#include "ui/engine/CPaintManagerUI.h"
 
 namespace SkinUI {
 namespace {
 
 constexpr COLORREF colorRefOf(DWORD argb) {
     return RGB((argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF);
-}
-
-RECT readRect(const wchar_t* value) {
-    int v[4];
-    ParseIntList(value, v, 4);
-    return RECT{v[0], v[1], v[2], v[3]};
 }
 
 WORD alignmentOf(const wchar_t* value) {
@@ -75,7 +68,7 @@ const AttributeEntry CRichEditUI::kAttributeEntries[] = {
     EDIT_ATTRIBUTE(L"maxchar", self.SetLimitText(ParseInt(value))),
     EDIT_ATTRIBUTE(L"font", self.SetFont(ParseInt(value))),
     EDIT_ATTRIBUTE(L"textcolor", self.SetTextColor(ParseColor(value))),
-    EDIT_ATTRIBUTE(L"textpadding", self.SetTextPadding(readRect(value))),
+    EDIT_ATTRIBUTE(L"textpadding", self.SetTextPadding(ToRECT(ParseRect(value)))),
     EDIT_ATTRIBUTE(L"RichEditDpiTextPadding", self.dpiTextPadding_ = ParseBool(value); self.SetTextPadding(self.textPadding_)),
     EDIT_ATTRIBUTE(L"CaretFollowTextColor", self.caretFollowTextColor_ = ParseBool(value)),
     EDIT_ATTRIBUTE(L"normalimage", self.normalImage_ = value; self.Invalidate()),
@@ -87,7 +80,7 @@ const AttributeEntry CRichEditUI::kAttributeEntries[] = {
     EDIT_ATTRIBUTE(L"tipvalueendellipsis", setFlag(self.tipValueStyle_, DT_END_ELLIPSIS, ParseBool(value))),
     EDIT_ATTRIBUTE(L"tipvaluealign", self.tipValueStyle_ = (self.tipValueStyle_ & ~(DT_LEFT | DT_CENTER | DT_RIGHT)) |
                                                            horizontalStyleOf(value)),
-    EDIT_ATTRIBUTE(L"TipValuePadding", self.tipValuePadding_ = readRect(value)),
+    EDIT_ATTRIBUTE(L"TipValuePadding", self.tipValuePadding_ = ToRECT(ParseRect(value))),
     EDIT_ATTRIBUTE(L"FocusShowTipValue", self.focusShowTipValue_ = ParseBool(value)),
     EDIT_ATTRIBUTE(L"EnabledAlpha", self.enabledAlpha_ = ParseBool(value)),
     EDIT_ATTRIBUTE(L"WantMenu", self.wantMenu_ = ParseBool(value)),

@@ -11,7 +11,7 @@
 
 #include "ui/control/CContainerUI.h"
 #include "ui/control/CTxtWinHost.h"
-#include "ui/engine/IMessageFilterUI.h"
+#include "ui/host/IMessageFilterUI.h"
 #include "utility/common/UniqueResource.h"
 
 namespace SkinUI {

@@ -4,7 +4,6 @@
 #include <windows.h>
 
 #include "ui/control/CRichEditUI.h"
-#include "ui/engine/CPaintManagerUI.h"
 
 namespace SkinUI {
 namespace {

@@ -2,9 +2,8 @@
 // it into the window's paint surface, the tip text of an empty box, border, then the
 // caret in the text colour.
 #include "ui/control/CRichEditUI.h"
-#include "ui/engine/CPaintManagerUI.h"
-#include "ui/engine/CRenderClip.h"
-#include "ui/engine/CRenderEngine.h"
+#include "ui/render/CRenderClip.h"
+#include "ui/render/CRenderEngine.h"
 
 namespace SkinUI {
 

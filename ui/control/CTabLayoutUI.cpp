@@ -1,6 +1,5 @@
 #include "ui/control/CTabLayoutUI.h"
 
-#include "ui/engine/CPaintManagerUI.h"
 
 namespace SkinUI {
 

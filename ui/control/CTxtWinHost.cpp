@@ -6,7 +6,6 @@
 
 #include "log/DebugTrace.h"
 #include "ui/control/CRichEditUI.h"
-#include "ui/engine/CPaintManagerUI.h"
 
 namespace SkinUI {
 namespace {
@@ -96,7 +95,7 @@ void CTxtWinHost::Detach() {
 }
 
 HWND CTxtWinHost::window() const {
-    CPaintManagerUI* manager = owner_ ? owner_->GetManager() : nullptr;
+    IControlHost* manager = owner_ ? owner_->GetManager() : nullptr;
     return manager ? manager->GetPaintWindow() : nullptr;
 }
 
@@ -251,7 +250,7 @@ WINBOOL CTxtWinHost::TxSetCaretPos(INT x, INT y) {
 // --- timers, capture, focus and cursor through the window's manager
 
 WINBOOL CTxtWinHost::TxSetTimer(UINT id, UINT timeout) {
-    CPaintManagerUI* manager = owner_ ? owner_->GetManager() : nullptr;
+    IControlHost* manager = owner_ ? owner_->GetManager() : nullptr;
     if (manager == nullptr) return FALSE;
     manager->KillTimer(owner_, id);  // a running timer is restarted with the new period
     return manager->SetTimer(owner_, id, timeout) ? TRUE : FALSE;
@@ -262,7 +261,7 @@ void CTxtWinHost::TxKillTimer(UINT id) {
 }
 
 void CTxtWinHost::TxSetCapture(WINBOOL capture) {
-    CPaintManagerUI* manager = owner_ ? owner_->GetManager() : nullptr;
+    IControlHost* manager = owner_ ? owner_->GetManager() : nullptr;
     if (manager == nullptr) return;
     if (capture) manager->SetCapture();
     else manager->ReleaseCapture();

@@ -6,22 +6,17 @@
 namespace SkinUI {
 namespace {
 
-UiRect readRect(const std::wstring& value) {
-    int v[4];
-    ParseIntList(value.c_str(), v, 4);
-    return UiRect{v[0], v[1], v[2], v[3]};
-}
-
 void applyKey(ImageDrawParams& params, const std::wstring& key, const std::wstring& value, const DpiScaler* scaler,
               const std::wstring& scaleText) {
     // file/res chose the name in the first pass (possibly replaced by its DPI variant).
     if (key == L"file" || key == L"res") return;
+    const auto rect = [&value] { return ParseRect(value.c_str()); };
     if (key == L"restype") params.resType = value;
-    else if (key == L"dest") params.dest = scaler ? scaler->Scale(readRect(value)) : readRect(value);
-    else if (key == L"source") params.source = (scaler && params.dpiSpecific) ? scaler->Scale(readRect(value)) : readRect(value);
-    else if (key == L"corner") params.corner = (scaler && params.dpiSpecific) ? scaler->Scale(readRect(value)) : readRect(value);
-    else if (!scaleText.empty() && key == L"dest" + scaleText) params.dest = readRect(value);
-    else if (!scaleText.empty() && key == L"source" + scaleText) params.source = readRect(value);
+    else if (key == L"dest") params.dest = scaler ? scaler->Scale(rect()) : rect();
+    else if (key == L"source") params.source = (scaler && params.dpiSpecific) ? scaler->Scale(rect()) : rect();
+    else if (key == L"corner") params.corner = (scaler && params.dpiSpecific) ? scaler->Scale(rect()) : rect();
+    else if (!scaleText.empty() && key == L"dest" + scaleText) params.dest = rect();
+    else if (!scaleText.empty() && key == L"source" + scaleText) params.source = rect();
     else if (key == L"mask") params.mask = ParseColor(value.c_str());
     else if (key == L"fade") {
         int fade = ParseInt(value.c_str());

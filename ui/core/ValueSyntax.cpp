@@ -51,6 +51,12 @@ const wchar_t* ParseIntList(const wchar_t* text, int* out, int count) {
     return p;
 }
 
+UiRect ParseRect(const wchar_t* text) {
+    int v[4];
+    ParseIntList(text, v, 4);
+    return UiRect{v[0], v[1], v[2], v[3]};
+}
+
 uint32_t ParseColor(const wchar_t* text) {
     if (text == nullptr) return 0;
     const wchar_t* p = text;

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cwchar>
 
+#include "ui/core/DpiScaler.h"
+
 namespace SkinUI {
 
 // An optional '-' then decimal digits; stops at the first other character; no digits
@@ -15,6 +17,9 @@ int ParseInt(const wchar_t* text);
 // one character after it is skipped as its separator, so an empty field reads as 0.
 // Missing trailing numbers are 0. Returns the position after the last number read.
 const wchar_t* ParseIntList(const wchar_t* text, int* out, int count);
+
+// A rectangle written "left,top,right,bottom" (read as ParseIntList reads four numbers).
+UiRect ParseRect(const wchar_t* text);
 
 // An optional '#', then hexadecimal digits accumulated into 32 bits (high digits fall
 // off); letters a-z/A-Z count as 10 upwards, so "0xffffffff" reads as FFFFFFFF.

@@ -1,6 +1,5 @@
 #include "ui/engine/CDialogBuilder.h"
 
-#include <cwchar>
 #include <memory>
 
 #include "log/DebugTrace.h"
@@ -16,11 +15,9 @@
 namespace SkinUI {
 namespace {
 
-bool is(const wchar_t* a, const wchar_t* b) { return std::wcscmp(a, b) == 0; }
-
 bool isDeclaration(const wchar_t* name) {
-    return is(name, L"Image") || is(name, L"Style") || is(name, L"Font") || is(name, L"Import") ||
-           is(name, L"Default");
+    return NameIs(name, L"Image") || NameIs(name, L"Style") || NameIs(name, L"Font") || NameIs(name, L"Import") ||
+           NameIs(name, L"Default");
 }
 
 // Nesting of Include elements and of controls on this thread, across included files
@@ -67,7 +64,7 @@ CControlUI* CDialogBuilder::Create(IDialogBuilderCallback* callback, CPaintManag
     if (!root.IsValid()) return nullptr;
     if (manager != nullptr) {
         applyDeclarations(root, manager);
-        if (is(root.GetName(), L"Window") && manager->GetPaintWindow() != nullptr) {
+        if (NameIs(root.GetName(), L"Window") && manager->GetPaintWindow() != nullptr) {
             for (int i = 0; i < root.GetAttributeCount(); ++i) {
                 manager->SetWindowAttribute(root.GetAttributeName(i), root.GetAttributeValue(i));
             }
@@ -79,13 +76,13 @@ CControlUI* CDialogBuilder::Create(IDialogBuilderCallback* callback, CPaintManag
 void CDialogBuilder::applyDeclarations(CMarkupNode& root, CPaintManagerUI* manager) {
     for (CMarkupNode node = root.GetChild(); node.IsValid(); node = node.GetSibling()) {
         const wchar_t* name = node.GetName();
-        if (is(name, L"Image")) {
+        if (NameIs(name, L"Image")) {
             const wchar_t* image = node.GetAttributeValue(L"name");
             if (*image) {
                 manager->AddImage(image, node.GetAttributeValue(L"restype"), ParseColor(node.GetAttributeValue(L"mask")),
                                   false, ParseBool(node.GetAttributeValue(L"shared")));
             }
-        } else if (is(name, L"Font")) {
+        } else if (NameIs(name, L"Font")) {
             const int id = node.HasAttribute(L"id") ? ParseInt(node.GetAttributeValue(L"id")) : -1;
             if (id < 0) continue;
             const wchar_t* face = node.GetAttributeValue(L"name");
@@ -98,13 +95,13 @@ void CDialogBuilder::applyDeclarations(CMarkupNode& root, CPaintManagerUI* manag
             if (ParseBool(node.GetAttributeValue(L"default"))) {
                 manager->SetDefaultFont(face, manager->GetDPIObj()->Scale(size), bold, underline, italic, shared);
             }
-        } else if (is(name, L"Default") || is(name, L"Style")) {
+        } else if (NameIs(name, L"Default") || NameIs(name, L"Style")) {
             const wchar_t* key = node.GetAttributeValue(L"name");
             if (!*key) continue;
             const bool shared = ParseBool(node.GetAttributeValue(L"shared"));
-            if (is(name, L"Default")) manager->AddDefaultAttributeList(key, node.GetAttributeValue(L"value"), shared);
+            if (NameIs(name, L"Default")) manager->AddDefaultAttributeList(key, node.GetAttributeValue(L"value"), shared);
             else manager->AddStyle(key, node.GetAttributeValue(L"value"), shared);
-        } else if (is(name, L"Import")) {
+        } else if (NameIs(name, L"Import")) {
             const wchar_t* file = node.GetAttributeValue(L"fontfile");
             if (*file) manager->AddFontArray(file);
         }
@@ -165,7 +162,7 @@ CControlUI* CDialogBuilder::parse(CMarkupNode* parent, CControlUI* parentControl
     for (CMarkupNode node = parent->GetChild(); node.IsValid(); node = node.GetSibling()) {
         const wchar_t* name = node.GetName();
         if (isDeclaration(name)) continue;
-        if (is(name, L"Include")) {
+        if (NameIs(name, L"Include")) {
             CControlUI* included = include(node, parentControl, manager);
             if (result == nullptr) result = included;
             continue;

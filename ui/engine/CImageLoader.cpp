@@ -28,12 +28,14 @@ bool readResource(HINSTANCE module, int id, const std::wstring& type, std::vecto
 
 std::unique_ptr<ImageInfo> CImageLoader::LoadImage(const std::wstring& nameIn, const std::wstring& resType, DWORD mask,
                                                    HINSTANCE module) {
-    // 1. SVG variants all render from the one file, at the scale their name carries.
+    // 1. SVG variants (name@150.svg) all render from the one file, at the scale their
+    //    name carries, so the scale is taken off the name before it is looked up.
     std::wstring name = nameIn;
     const bool svg = name.find(L".svg") != std::wstring::npos;
     const double scale = svg ? SvgScaleFromName(&name) : 1.0;
 
-    // 2. The bytes.
+    // 2. The bytes: from the skin (archive or disk), or from a module's resources when a
+    //    resource type is given.
     std::vector<uint8_t> bytes;
     if (resType.empty()) {
         if (!CSkinFile::Read(name, 0, &bytes, nullptr) && !CSkinFile::ReadPlainFile(name, 0, &bytes, nullptr)) {
@@ -44,13 +46,14 @@ std::unique_ptr<ImageInfo> CImageLoader::LoadImage(const std::wstring& nameIn, c
         if (!readResource(from, ParseInt(name.c_str()), resType, &bytes)) return nullptr;
     }
 
-    // 3./4. Decode.
+    // 3. Decoded to premultiplied BGRA, the layout every blit of the engine expects.
     DecodedImage decoded;
     const bool ok = svg ? DecodeSvgImage(bytes.data(), bytes.size(), scale, mask, &decoded)
                         : DecodeRasterImage(bytes.data(), bytes.size(), mask, &decoded);
     if (!ok) return nullptr;
 
-    // 5. The bitmap.
+    // 4. A top-down 32-bit DIB section holding those pixels, which the render module
+    //    selects and blends as they are.
     BITMAPINFO bmi{};
     bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
     bmi.bmiHeader.biWidth = decoded.width;

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "ui/engine/ImageInfo.h"
+#include "ui/host/ImageInfo.h"
 
 namespace SkinUI {
 

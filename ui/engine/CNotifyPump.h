@@ -8,7 +8,7 @@
 #include <map>
 #include <string>
 
-#include "ui/engine/NotifyMessage.h"
+#include "ui/host/NotifyMessage.h"
 
 namespace SkinUI {
 

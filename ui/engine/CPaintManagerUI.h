@@ -16,13 +16,15 @@
 #include "ui/core/DpiScaler.h"
 #include "ui/core/ImageDrawParams.h"
 #include "ui/engine/CShadowUI.h"
-#include "ui/engine/FontInfo.h"
-#include "ui/engine/IMessageFilterUI.h"
-#include "ui/engine/INotifyUI.h"
-#include "ui/engine/ImageInfo.h"
-#include "ui/engine/NotifyMessage.h"
-#include "ui/engine/RenderSurface.h"
-#include "ui/engine/UiEvent.h"
+#include "ui/host/FontInfo.h"
+#include "ui/host/IControlHost.h"
+#include "ui/host/IMessageFilterUI.h"
+#include "ui/host/INotifyUI.h"
+#include "ui/host/ImageInfo.h"
+#include "ui/host/NotifyMessage.h"
+#include "ui/host/UiEvent.h"
+#include "ui/host/WindowSettings.h"
+#include "ui/render/RenderSurface.h"
 
 namespace SkinUI {
 
@@ -35,45 +37,9 @@ constexpr UINT WM_APP_ASYNC_NOTIFY = WM_APP + 1;
 constexpr UINT WM_APP_LAYERED_PAINT = WM_APP + 2;
 // Posted after a DPI change: wParam old scale, lParam new scale (percent).
 constexpr UINT WM_USER_DPICHANGED = WM_USER + 2;
-// A control whose GetControlFlags() carry this keeps the Tab key (an edit box that wants
-// tabs) instead of the manager moving focus.
-constexpr UINT UIFLAG_WANTTAB = 0x08;
 
-class CPaintManagerUI {
+class CPaintManagerUI final : public IControlHost {
 public:
-    // What the Window element sets (sizes as stored: size scaled, the others as written).
-    struct WindowSettings {
-        SIZE initSize{};
-        SIZE minInfo{};
-        SIZE maxInfo{};
-        bool showUpdateRect = false;
-        BYTE opacity = 255;
-        BYTE layeredOpacity = 255;
-        bool layered = false;
-        std::wstring layeredImage;
-        bool noActivate = false;
-        DWORD disabledFontColor = 0xFFA7A6AA;
-        DWORD defaultFontColor = 0xFF000000;
-        DWORD linkFontColor = 0xFF0000FF;
-        DWORD linkHoverFontColor = 0xFFD3215F;
-        DWORD selectedColor = 0xFFBAE4FF;
-        bool gdiplusText = false;
-        bool textDesigner = false;
-        int textRenderingHint = 0;
-        bool textRenderDouble = false;
-        int tooltipHoverTime = 400;
-        DWORD tooltipBkColor = 0x00FFFFFE;
-        DWORD tooltipTextColor = 0;
-        bool dockWnd = false;
-        bool normalTab = true;
-        bool autoDpi = false;
-        bool killFocusSendButtonUp = true;
-        RECT sizeBox{};
-        RECT caption{};
-        SIZE roundCorner{};
-        RECT sizeBoxInset{};
-    };
-
     CPaintManagerUI();
     ~CPaintManagerUI();
     CPaintManagerUI(const CPaintManagerUI&) = delete;
@@ -81,7 +47,7 @@ public:
 
     // Window this manager paints (the window host calls this when it creates the window).
     void Init(HWND window, const wchar_t* name = nullptr);
-    HWND GetPaintWindow() const { return window_; }
+    HWND GetPaintWindow() const override { return window_; }
     const std::wstring& GetName() const { return name_; }
 
     // --- process-wide resource settings
@@ -103,49 +69,49 @@ public:
 
     // --- DPI
     DpiScaler* GetDPIObj() { return &dpi_; }
-    const DpiScaler* GetDPIObj() const { return &dpi_; }
+    const DpiScaler* GetDPIObj() const override { return &dpi_; }
 
     // --- fonts
     const FontInfo* AddFont(int id, const std::wstring& face, int size, bool bold, bool underline, bool italic,
                             bool shared = false);
     void SetDefaultFont(const std::wstring& face, int pixelSize, bool bold, bool underline, bool italic,
                         bool shared = false);
-    HFONT GetFont(int id);
+    HFONT GetFont(int id) override;
     const FontInfo* GetFontInfo(int id);
-    const FontInfo* GetDefaultFontInfo();
+    const FontInfo* GetDefaultFontInfo() override;
     bool AddFontArray(const std::wstring& fontFile);
 
     // --- images
     const ImageInfo* GetImage(const std::wstring& name) const;
     const ImageInfo* GetImageEx(const std::wstring& name, const std::wstring& resType = {}, DWORD mask = 0,
-                                bool hsl = false, HINSTANCE module = nullptr);
+                                bool hsl = false, HINSTANCE module = nullptr) override;
     const ImageInfo* AddImage(const std::wstring& name, const std::wstring& resType = {}, DWORD mask = 0,
                               bool hsl = false, bool shared = false);
     void RemoveAllImages(bool shared = false);
-    const ImageDrawParams* GetDrawInfo(const std::wstring& imageString, const std::wstring& modifyString);
+    const ImageDrawParams* GetDrawInfo(const std::wstring& imageString, const std::wstring& modifyString) override;
     void SetResourceShared(bool shared) { forceShared_ = shared; }
 
     // --- default attribute lists and styles
     void AddDefaultAttributeList(const std::wstring& element, const std::wstring& list, bool shared = false);
     const std::wstring* GetDefaultAttributeList(const std::wstring& element) const;
     void AddStyle(const std::wstring& name, const std::wstring& list, bool shared = false);
-    const std::wstring* GetStyle(const std::wstring& name) const;
+    const std::wstring* GetStyle(const std::wstring& name) const override;
 
     // --- Window attributes
     void SetWindowAttribute(const wchar_t* name, const wchar_t* value);
-    const WindowSettings& GetWindowSettings() const { return settings_; }
+    const WindowSettings& GetWindowSettings() const override { return settings_; }
     CShadowUI* GetShadow() { return &shadow_; }
 
     // --- window, painting and layout
-    HDC GetPaintDC() const;
-    bool IsLayered() const { return settings_.layered; }
+    HDC GetPaintDC() const override;
+    bool IsLayered() const override { return settings_.layered; }
     void SetLayered(bool layered);
     POINT GetMousePos() const { return lastMouse_; }
     SIZE GetClientSize() const;
     // Repaint all or part of the window; layout before the next paint.
     void Invalidate();
-    void Invalidate(const RECT& rc);
-    void NeedUpdate() { updateNeeded_ = true; }
+    void Invalidate(const RECT& rc) override;
+    void NeedUpdate() override { updateNeeded_ = true; }
     bool IsUpdateNeeded() const { return updateNeeded_; }
 
     // --- message handling (the window procedure feeds MessageHandler; the loop feeds
@@ -157,50 +123,50 @@ public:
     static const std::vector<CPaintManagerUI*>& GetPaintManagers();
     bool AddPreMessageFilter(IMessageFilterUI* filter);
     bool RemovePreMessageFilter(IMessageFilterUI* filter);
-    bool AddMessageFilter(IMessageFilterUI* filter);
-    bool RemoveMessageFilter(IMessageFilterUI* filter);
+    bool AddMessageFilter(IMessageFilterUI* filter) override;
+    bool RemoveMessageFilter(IMessageFilterUI* filter) override;
 
     // --- notifications
     bool AddNotifier(INotifyUI* notifier);
     bool RemoveNotifier(INotifyUI* notifier);
     void SendNotify(NotifyMessage& msg, bool async = false);
     void SendNotify(CControlUI* control, const wchar_t* type, WPARAM wParam = 0, LPARAM lParam = 0,
-                    bool async = false);
+                    bool async = false) override;
 
     // --- focus, capture and Tab
-    CControlUI* GetFocus() const { return focus_; }
-    void SetFocus(CControlUI* control, bool focusWindow = true);
-    void SetFocusNeeded(CControlUI* control);
-    bool SetNextTabControl(bool forward = true);
+    CControlUI* GetFocus() const override { return focus_; }
+    void SetFocus(CControlUI* control, bool focusWindow = true) override;
+    void SetFocusNeeded(CControlUI* control) override;
+    bool SetNextTabControl(bool forward = true) override;
     void AddTabControl(CControlUI* control);  // TabSuppot controls join at init, in tree order
-    void SetCapture();
-    void ReleaseCapture();
+    void SetCapture() override;
+    void ReleaseCapture() override;
     bool IsCaptured() const { return captured_; }
     // Top-most visible, enabled control under a client point.
     CControlUI* FindControl(POINT pt) const;
 
     // --- timers (per control local ids; native ids run modulo 240 from 0x1000)
-    bool SetTimer(CControlUI* control, UINT localId, UINT elapse);
-    bool KillTimer(CControlUI* control, UINT localId);
-    void KillTimer(CControlUI* control);
+    bool SetTimer(CControlUI* control, UINT localId, UINT elapse) override;
+    bool KillTimer(CControlUI* control, UINT localId) override;
+    void KillTimer(CControlUI* control) override;
     void RemoveAllTimers();
 
     // --- option groups
-    bool AddOptionGroup(const std::wstring& group, CControlUI* control);
-    const std::vector<CControlUI*>* GetOptionGroup(const std::wstring& group) const;
-    void RemoveOptionGroup(const std::wstring& group, CControlUI* control);
+    bool AddOptionGroup(const std::wstring& group, CControlUI* control) override;
+    const std::vector<CControlUI*>* GetOptionGroup(const std::wstring& group) const override;
+    void RemoveOptionGroup(const std::wstring& group, CControlUI* control) override;
 
     // --- control lifetime
     // Gives a subtree this manager (children before their container), runs DoInit and
     // enters names; used at attach and when controls are added to a live tree.
-    void InitControls(CControlUI* control, CControlUI* parent = nullptr);
+    void InitControls(CControlUI* control, CControlUI* parent = nullptr) override;
     // Keeps the name table current when a control is renamed.
-    void RenameControl(CControlUI* control, const std::wstring& oldName, const std::wstring& newName);
+    void RenameControl(CControlUI* control, const std::wstring& oldName, const std::wstring& newName) override;
     // Takes a removed control; it is deleted on the next asynchronous message.
-    void AddDelayedCleanup(CControlUI* control);
+    void AddDelayedCleanup(CControlUI* control) override;
     // Forgets every pointer to a control that is going away (names, focus, hover, click
     // and key targets, timers, Tab list, option groups, queued notifications).
-    void ReapObjects(CControlUI* control);
+    void ReapObjects(CControlUI* control) override;
 
     // --- focus-view containers (setfocusview/killfocusview when focus enters or leaves)
     void AddFocusView(CControlUI* container);
@@ -218,7 +184,7 @@ public:
     // container, so of equal names the last visited wins).
     bool AttachDialog(CControlUI* root);
     CControlUI* GetRoot() const { return root_.get(); }
-    CControlUI* FindControl(const std::wstring& name);
+    CControlUI* FindControl(const std::wstring& name) override;
     CControlUI* FindSubControlByName(CControlUI* parent, const std::wstring& name) const;
     CStdStringPtrMap& GetNameTable() { return names_; }
 

@@ -86,7 +86,8 @@ void CPaintManagerUI::sendEvent(CControlUI* target, int kind, POINT pt, WPARAM w
 
 bool CPaintManagerUI::MessageHandler(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
     if (window_ == nullptr) return false;
-    // 1. Message filters come first; the mouse position stays current even so.
+    // Message filters (a focused edit box's keys and IME) come before everything else; a
+    // message they take still moves the remembered mouse position, which hit-tests use.
     if (runFilters(filters_, message, wParam, lParam, result)) {
         if (isMouseMessage(message) && message != WM_MOUSELEAVE) {
             POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
@@ -96,35 +97,37 @@ bool CPaintManagerUI::MessageHandler(UINT message, WPARAM wParam, LPARAM lParam,
         return true;
     }
     switch (message) {
-    // 2. Child windows' own messages go back to them.
+    // Notifications and colour requests of native child windows go back to the child.
     case WM_COMMAND:
     case WM_NOTIFY:
     case WM_CTLCOLOREDIT:
     case WM_CTLCOLORSTATIC:
         return reflectToChild(message, wParam, lParam, result);
-    // 3. Painting.
+    // Painting; a layered window gets no WM_PAINT, so it repaints on its own posted message.
     case WM_PAINT:
         return onPaint();
     case WM_APP_LAYERED_PAINT:
         paintLayeredNow();
         return true;
-    // 4. Size and focus of the window.
+    // Size and focus reach the focused control; the window's procedure still sees them.
     case WM_SIZE:
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
         onWindowSizeOrFocus(message);
         return false;
-    // 5. Closing.
+    // Closing ends hover, press and focus while the controls still exist.
     case WM_CLOSE:
         onClose();
         return false;
+    // Every paint covers the whole dirty area from the offscreen surface: erasing first
+    // would only flicker.
     case WM_ERASEBKGND:
         result = 1;
         return true;
-    // 6. Cursor.
+    // Controls that set a cursor (UIFLAG_SETCURSOR) choose it over their area.
     case WM_SETCURSOR:
         return onSetCursor(wParam, lParam, result);
-    // 7-10. Mouse.
+    // Mouse input becomes events for the control under the pointer, or the pressed one.
     case WM_MOUSEMOVE:
         return onMouseMove(wParam, lParam);
     case WM_LBUTTONDOWN:
@@ -149,16 +152,17 @@ bool CPaintManagerUI::MessageHandler(UINT message, WPARAM wParam, LPARAM lParam,
         return onMouseHover(wParam, lParam);
     case WM_MOUSELEAVE:
         return onMouseLeave();
-    // 11. Keys.
+    // Keys go to the focused control (a release to the one that had the press).
     case WM_KEYDOWN:
     case WM_KEYUP:
     case WM_CHAR:
         return onKey(message, wParam, lParam);
-    // 12. Timers.
+    // Timers reach the control that set them, under its own id.
     case WM_TIMER:
         onTimer(wParam);
         return false;
-    // 13. Delayed cleanup and queued notifications.
+    // Delayed cleanup and queued notifications run here, outside every control's handler,
+    // so a handler may remove its own sender.
     case WM_APP_ASYNC_NOTIFY:
         runAsyncWork();
         return true;

@@ -4,7 +4,7 @@
 
 #include "ui/control/CControlUI.h"
 #include "ui/engine/CPaintManagerUI.h"
-#include "ui/engine/CRenderEngine.h"
+#include "ui/render/CRenderEngine.h"
 
 namespace SkinUI {
 namespace {

@@ -6,8 +6,8 @@
 
 #include "ui/core/ShadowAlpha.h"
 #include "ui/engine/CPaintManagerUI.h"
-#include "ui/engine/CRenderEngine.h"
-#include "ui/engine/RenderSurface.h"
+#include "ui/render/CRenderEngine.h"
+#include "ui/render/RenderSurface.h"
 
 namespace SkinUI {
 namespace {

@@ -155,7 +155,7 @@ LRESULT WindowImplBase::OnNcHitTest(UINT, WPARAM, LPARAM lParam, bool& handled) 
     ::ScreenToClient(hwnd_, &pt);
     RECT client{};
     ::GetClientRect(hwnd_, &client);
-    const CPaintManagerUI::WindowSettings& s = pm_.GetWindowSettings();
+    const WindowSettings& s = pm_.GetWindowSettings();
     if (!::IsZoomed(hwnd_)) {
         RECT inner{client.left + s.sizeBoxInset.left, client.top + s.sizeBoxInset.top,
                    client.right - s.sizeBoxInset.right, client.bottom - s.sizeBoxInset.bottom};

@@ -10,9 +10,9 @@
 #include "ui/engine/CPaintManagerUI.h"
 #include "ui/engine/CWindowWnd.h"
 #include "ui/engine/IDialogBuilderCallback.h"
-#include "ui/engine/IMessageFilterUI.h"
-#include "ui/engine/INotifyUI.h"
 #include "ui/engine/IQueryControlText.h"
+#include "ui/host/IMessageFilterUI.h"
+#include "ui/host/INotifyUI.h"
 
 namespace SkinUI {
 

@@ -1,4 +1,4 @@
-#include "ui/engine/AlphaBlit.h"
+#include "ui/render/AlphaBlit.h"
 
 #include <algorithm>
 #include <atomic>

@@ -13,11 +13,11 @@
 #include <cmath>
 
 #include "ui/core/PixelMath.h"
-#include "ui/engine/AlphaBlit.h"
-#include "ui/engine/CPaintManagerUI.h"
-#include "ui/engine/CRenderEngine.h"
-#include "ui/engine/RenderSurface.h"
-#include "ui/engine/ScopedSelectObject.h"
+#include "ui/host/IControlHost.h"
+#include "ui/render/AlphaBlit.h"
+#include "ui/render/CRenderEngine.h"
+#include "ui/render/RenderSurface.h"
+#include "ui/render/ScopedSelectObject.h"
 
 namespace SkinUI {
 
@@ -27,18 +27,18 @@ enum class TextPath { kGdi, kGdiplus };
 
 std::atomic<bool> g_gdiplusEnabled{true};
 
-TextPath pathFor(CPaintManagerUI* manager) {
+TextPath pathFor(IControlHost* manager) {
     if (manager == nullptr) return TextPath::kGdi;
     const bool gdiplus = manager->IsLayered() || manager->GetWindowSettings().gdiplusText;
     return gdiplus ? TextPath::kGdiplus : TextPath::kGdi;
 }
 
-HFONT fontFor(CPaintManagerUI* manager, int font) {
+HFONT fontFor(IControlHost* manager, int font) {
     HFONT f = manager != nullptr ? manager->GetFont(font) : nullptr;
     return f != nullptr ? f : static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT));
 }
 
-Gdiplus::TextRenderingHint hintFor(CPaintManagerUI* manager) {
+Gdiplus::TextRenderingHint hintFor(IControlHost* manager) {
     const int hint = manager != nullptr ? manager->GetWindowSettings().textRenderingHint : 0;
     return static_cast<Gdiplus::TextRenderingHint>(std::clamp(hint, 0, 5));
 }
@@ -167,7 +167,7 @@ void drawGdi(HDC dc, HFONT font, RECT& rc, const std::wstring& text, DWORD argb,
 
 }  // namespace
 
-void CRenderEngine::DrawText(HDC dc, CPaintManagerUI* manager, RECT& rc, const std::wstring& text, DWORD argb,
+void CRenderEngine::DrawText(HDC dc, IControlHost* manager, RECT& rc, const std::wstring& text, DWORD argb,
                              int font, UINT style) {
     if (text.empty() && !(style & DT_CALCRECT)) return;
     HFONT hfont = fontFor(manager, font);
@@ -196,7 +196,7 @@ void CRenderEngine::DrawText(HDC dc, CPaintManagerUI* manager, RECT& rc, const s
     }
 }
 
-SIZE CRenderEngine::GetTextSize(HDC dc, CPaintManagerUI* manager, const std::wstring& text, int font, UINT style) {
+SIZE CRenderEngine::GetTextSize(HDC dc, IControlHost* manager, const std::wstring& text, int font, UINT style) {
     RECT rc{0, 0, 0, 0};
     if (!(style & DT_SINGLELINE)) rc.right = 9999;
     DrawText(dc, manager, rc, text, 0, font, style | DT_CALCRECT);

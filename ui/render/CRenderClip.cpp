@@ -1,4 +1,4 @@
-#include "ui/engine/CRenderClip.h"
+#include "ui/render/CRenderClip.h"
 
 #include <utility>
 

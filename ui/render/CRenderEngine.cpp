@@ -2,19 +2,19 @@
 // is made in a scratch premultiplied surface and blended onto the target, so the same
 // drawing works in an ordinary window and in a layered one (where GDI's own output would
 // have alpha 0).
-#include "ui/engine/CRenderEngine.h"
+#include "ui/render/CRenderEngine.h"
 
 #include <algorithm>
 #include <functional>
 
 #include "ui/core/ImageGeometry.h"
 #include "ui/core/PixelMath.h"
-#include "ui/engine/AlphaBlit.h"
-#include "ui/engine/CPaintManagerUI.h"
-#include "ui/engine/CRenderClip.h"
-#include "ui/engine/ImageInfo.h"
-#include "ui/engine/RenderSurface.h"
-#include "ui/engine/ScopedSelectObject.h"
+#include "ui/host/IControlHost.h"
+#include "ui/host/ImageInfo.h"
+#include "ui/render/AlphaBlit.h"
+#include "ui/render/CRenderClip.h"
+#include "ui/render/RenderSurface.h"
+#include "ui/render/ScopedSelectObject.h"
 
 namespace SkinUI {
 
@@ -77,7 +77,7 @@ void CRenderEngine::DrawColor(HDC dc, const RECT& rc, DWORD argb) {
     AlphaBlit(dc, rc, pixel.GetDC(), pixel.GetBitmap(), pixel.GetRect(), 255);
 }
 
-void CRenderEngine::DrawGradient(HDC dc, const RECT& rc, DWORD first, DWORD second, bool vertical, int) {
+void CRenderEngine::DrawGradient(HDC dc, const RECT& rc, DWORD first, DWORD second, bool vertical) {
     // Drawn pixel by pixel along the gradient, so no step count is needed for smoothness.
     RECT visible{};
     if (!visiblePart(dc, rc, &visible)) return;
@@ -130,7 +130,7 @@ void CRenderEngine::DrawRoundRect(HDC dc, const RECT& rc, int width, int height,
     });
 }
 
-bool CRenderEngine::DrawImageString(HDC dc, CPaintManagerUI* manager, const RECT& item, const RECT& paint,
+bool CRenderEngine::DrawImageString(HDC dc, IControlHost* manager, const RECT& item, const RECT& paint,
                                     const std::wstring& image, const std::wstring& modify) {
     if (manager == nullptr || image.empty()) return false;
     const ImageDrawParams* params = manager->GetDrawInfo(image, modify);

@@ -1,6 +1,6 @@
 #pragma once
 // Receives every notification of a manager, after the sender's own handlers.
-#include "ui/engine/NotifyMessage.h"
+#include "ui/host/NotifyMessage.h"
 
 namespace SkinUI {
 

@@ -1,4 +1,4 @@
-#include "ui/engine/RenderSurface.h"
+#include "ui/render/RenderSurface.h"
 
 namespace SkinUI {
 
