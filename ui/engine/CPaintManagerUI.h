@@ -221,6 +221,7 @@ private:
     void paintOffscreen(HDC windowDc, const RECT& dirty);
     bool ensureOffscreen(SIZE size);
     bool reflectToChild(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
+    void setInitialSize(SIZE size);
     void onWindowSizeOrFocus(UINT message);
     bool onSetCursor(WPARAM wParam, LPARAM lParam, LRESULT& result);
     bool onMouseMove(WPARAM wParam, LPARAM lParam);
