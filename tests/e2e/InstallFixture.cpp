@@ -7,14 +7,11 @@ using namespace orltest;
 
 namespace e2e {
 
-void InstallTest::SetUp() {
-    folder_ = work_ / L"PelmoClean";
-    ResetProduct(folder_);
-}
+InstallSession::InstallSession() { ResetProduct(folder_); }
 
-void InstallTest::TearDown() { ResetProduct(folder_); }
+InstallSession::~InstallSession() { ResetProduct(folder_); }
 
-DWORD InstallTest::Install(const std::wstring& fileName, const std::wstring& args, const std::wstring& installer,
+DWORD InstallSession::Install(const std::wstring& fileName, const std::wstring& args, const std::wstring& installer,
                            const InstallRun& run) {
     const std::wstring copy = (run.folder.empty() ? work_.Path() : run.folder) + L"\\" + fileName;
     EXPECT_TRUE(CopyFileW(installer.c_str(), copy.c_str(), FALSE));
@@ -34,7 +31,7 @@ DWORD InstallTest::Install(const std::wstring& fileName, const std::wstring& arg
     return child.ExitCode();
 }
 
-std::vector<std::string> InstallTest::Journal() const {
+std::vector<std::string> InstallSession::Journal() const {
     std::vector<std::string> lines;
     std::string text = ReadFileBytes(journal_);
     size_t pos = 0, end;
