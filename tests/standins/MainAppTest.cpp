@@ -9,6 +9,7 @@
 #include "tests/standins/StandinSupport.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TestEnv.h"
+#include "utility/common/StringConv.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ void runAndClose(const std::wstring& program, const std::wstring& args, const st
 
     const std::vector<std::string> lines = standins::ReadLines(journal);
     ASSERT_FALSE(lines.empty());
-    EXPECT_EQ(lines.back(), "pid=" + std::to_string(app.Id()) + " args=" + standins::Utf8(args));
+    EXPECT_EQ(lines.back(), "pid=" + std::to_string(app.Id()) + " args=" + orl::WideToUtf8(args));
 
     PostMessageW(window, WM_CLOSE, 0, 0);
     ASSERT_TRUE(app.Wait(20000));
@@ -37,7 +38,7 @@ TEST(MainApp, RecordsEachWayItIsStartedAndOwnsItsWindow) {
     orltest::ScopedEnv env(L"PELMOCLEAN_JOURNAL", journal.c_str());
     // The three ways the product is started: by the installer, at logon, from the menu.
     for (const wchar_t* args : {L"", L"/auto", L"/menu"}) {
-        SCOPED_TRACE(standins::Utf8(args));
+        SCOPED_TRACE(orl::WideToUtf8(args));
         runAndClose(program, args, journal);
     }
     EXPECT_EQ(standins::ReadLines(journal).size(), 3u);

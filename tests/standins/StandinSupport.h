@@ -20,6 +20,4 @@ std::vector<std::string> ReadLines(const std::wstring& path);
 // this count, 4 * count for cdecl. The result of the call is dropped.
 int StackBytesLeft(FARPROC fn, const std::vector<uint32_t>& args);
 
-std::string Utf8(const std::wstring& text);
-
 }  // namespace standins

@@ -16,6 +16,7 @@
 #include "tests/support/ChildProcess.h"
 #include "tests/support/DialogAnswerer.h"
 #include "tests/support/TestEnv.h"
+#include "utility/common/StringConv.h"
 #include "utility/common/UniqueResource.h"
 
 namespace {
@@ -39,7 +40,7 @@ TEST(UninstallOptions, SwitchesSetTheScriptInputs) {
         {{L"S", L"/S=1", L"/reason", L"/clear:yes", L"/unknown=1", L"/"}, false, false, false, L"", L"", L"", L""},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.args.empty() ? std::string("(none)") : standins::Utf8(c.args[0]));
+        SCOPED_TRACE(c.args.empty() ? std::string("(none)") : orl::WideToUtf8(c.args[0]));
         const UninstallOptions options = UninstallOptions::Parse(c.args);
         EXPECT_EQ(options.unattended, c.unattended);
         EXPECT_EQ(options.clearUserData, c.clear);
@@ -74,7 +75,7 @@ protected:
         return uninstall.ExitCode();
     }
     std::vector<std::string> record() const { return standins::ReadLines(record_); }
-    std::string folderUtf8() const { return standins::Utf8(folder_.Path()); }
+    std::string folderUtf8() const { return orl::WideToUtf8(folder_.Path()); }
 
     orltest::TempFolder folder_;
     std::wstring record_ = folder_ / L"record.txt";
@@ -137,7 +138,7 @@ TEST_F(Uninstaller, FeedbackAndClearUserDataReachTheScript) {
          "FeedBack reason= suggest=say \"hi\" contact=C:\\x\\"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(standins::Utf8(c.args));
+        SCOPED_TRACE(orl::WideToUtf8(c.args));
         DeleteFileW(record_.c_str());
         ASSERT_EQ(run(c.args), 0u);
         const std::vector<std::string> expected = {
@@ -332,7 +333,7 @@ TEST_F(Uninstaller, InstallationFolderCanBeEmptiedWhileTheScriptsRun) {
     if (find) {
         do {
             const std::wstring name = found.cFileName;
-            if (name != L"." && name != L"..") left.push_back(standins::Utf8(name));
+            if (name != L"." && name != L"..") left.push_back(orl::WideToUtf8(name));
         } while (FindNextFileW(find.get(), &found));
     }
     EXPECT_TRUE(left.empty()) << left.size() << " left, first " << (left.empty() ? "" : left[0]);
