@@ -1,5 +1,6 @@
 #include "tests/e2e/InstallFixture.h"
 
+#include "tests/support/JournalFile.h"
 #include "tests/support/LoopbackCollector.h"
 #include "utility/common/StringConv.h"
 
@@ -31,18 +32,7 @@ DWORD InstallSession::Install(const std::wstring& fileName, const std::wstring& 
     return child.ExitCode();
 }
 
-std::vector<std::string> InstallSession::Journal() const {
-    std::vector<std::string> lines;
-    std::string text = ReadFileBytes(journal_);
-    size_t pos = 0, end;
-    while ((end = text.find('\n', pos)) != std::string::npos) {
-        std::string line = text.substr(pos, end - pos);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(line);
-        pos = end + 1;
-    }
-    return lines;
-}
+std::vector<std::string> InstallSession::Journal() const { return JournalFile(journal_).Lines(); }
 
 void ExpectCompleteInstallation(const std::wstring& folder, const std::vector<std::string>& journal) {
     for (const wchar_t* file : {L"RODOzizoreDezi.exe", L"Uninstall.exe", L"kqstat.dll", L"funchelp.dll",

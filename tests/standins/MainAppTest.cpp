@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/JournalFile.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/standins/StandinSupport.h"
 #include "tests/support/ChildProcess.h"
@@ -21,7 +22,7 @@ void runAndClose(const std::wstring& program, const std::wstring& args, const st
     ASSERT_NE(window, nullptr);
     EXPECT_NE(FindWindowW(L"PelmoCleanWnd", nullptr), nullptr);
 
-    const std::vector<std::string> lines = standins::ReadLines(journal);
+    const std::vector<std::string> lines = orltest::JournalFile(journal).Lines();
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.back(), "pid=" + std::to_string(app.Id()) + " args=" + orl::WideToUtf8(args));
 
@@ -41,7 +42,7 @@ TEST(MainApp, RecordsEachWayItIsStartedAndOwnsItsWindow) {
         SCOPED_TRACE(orl::WideToUtf8(args));
         runAndClose(program, args, journal);
     }
-    EXPECT_EQ(standins::ReadLines(journal).size(), 3u);
+    EXPECT_EQ(orltest::JournalFile(journal).Lines().size(), 3u);
 }
 
 TEST(MainApp, JournalDefaultsToTheProgramFolder) {

@@ -1,7 +1,5 @@
 #include "tests/standins/StandinSupport.h"
 
-#include <fstream>
-
 #include "tests/support/TestEnv.h"
 
 namespace standins {
@@ -9,17 +7,6 @@ namespace standins {
 std::wstring CopyProgram(const std::wstring& name, const std::wstring& folder) {
     const std::wstring target = folder + L"\\" + name;
     return CopyFileW(orltest::BinPath(L"payload\\" + name).c_str(), target.c_str(), FALSE) ? target : std::wstring();
-}
-
-std::vector<std::string> ReadLines(const std::wstring& path) {
-    std::vector<std::string> lines;
-    std::ifstream in(path.c_str(), std::ios::binary);
-    std::string line;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(line);
-    }
-    return lines;
 }
 
 __attribute__((noinline)) int StackBytesLeft(FARPROC fn, const std::vector<uint32_t>& args) {

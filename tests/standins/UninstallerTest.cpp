@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "payload/uninstaller/UninstallOptions.h"
+#include "tests/support/JournalFile.h"
 #include "tests/support/LoopbackCollector.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/standins/StandinSupport.h"
@@ -74,7 +75,7 @@ protected:
         EXPECT_TRUE(uninstall.Wait(60000));
         return uninstall.ExitCode();
     }
-    std::vector<std::string> record() const { return standins::ReadLines(record_); }
+    std::vector<std::string> record() const { return orltest::JournalFile(record_).Lines(); }
     std::string folderUtf8() const { return orl::WideToUtf8(folder_.Path()); }
 
     orltest::TempFolder folder_;
@@ -276,7 +277,7 @@ TEST_F(Uninstaller, StatisticsLibraryAnswersTheScriptThroughTheBridge) {
         "\"{\\\"come_from\\\":32772, \\\"content_ids\\\":\\\"2\\\"}\",38,1) -> 1 status=200",
         "stat_close(50)",
     };
-    EXPECT_EQ(standins::ReadLines(journal), expectedJournal);
+    EXPECT_EQ(orltest::JournalFile(journal).Lines(), expectedJournal);
     const std::vector<std::string> requests = collector.Requests();
     ASSERT_EQ(requests.size(), 2u);
     EXPECT_EQ(requests[0].rfind("POST /api/UnInstallStat HTTP/1.1\r\n", 0), 0u) << requests[0];
@@ -319,7 +320,7 @@ TEST_F(Uninstaller, InstallationFolderCanBeEmptiedWhileTheScriptsRun) {
     orltest::ScopedEnv recordEnv(L"STANDIN_RECORD", recordPath.c_str());
 
     ASSERT_EQ(run(L"/S"), 0u);
-    const std::vector<std::string> lines = standins::ReadLines(recordPath);
+    const std::vector<std::string> lines = orltest::JournalFile(recordPath).Lines();
     ASSERT_GE(lines.size(), 3u);
     EXPECT_EQ(lines[1], "loaded true");
     EXPECT_EQ(lines.back(), "unloaded");
