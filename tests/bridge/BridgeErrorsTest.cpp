@@ -7,13 +7,12 @@
 
 #include <string>
 
-#include "tests/bridge/BridgeScript.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/DialogAnswerer.h"
+#include "tests/support/ScriptRunner.h"
 #include "tests/support/TestEnv.h"
 #include "utility/common/StringConv.h"
 
-using namespace bridgetest;
 using namespace orltest;
 
 namespace {
@@ -54,7 +53,8 @@ std::string setup() {
 }
 
 TEST(BridgeErrors, MisuseRaisesTheDocumentedScriptError) {
-    BridgeScript script;
+    ScriptRunner script;
+    script.SetText("TEST_DLL", BinPath(L"bridge_test_exports.dll"));
     for (const ErrorCase& c : kErrors) {
         SCOPED_TRACE(c.script);
         EXPECT_EQ(script.Run(setup() + "TEST_MSG = failure(function() " + c.script + " end)"), "");
@@ -75,7 +75,7 @@ TEST(BridgeErrors, ScriptErrorsEndInTheReportBox) {
                                    picks[i] + "\nos.exit(5)\n";
         ASSERT_TRUE(WriteFileBytes(file, source));
         ChildProcess child;
-        ASSERT_TRUE(child.Start(Quoted(BinPath(L"lua_script_host.exe")) + L" " + Quoted(file)));
+        ASSERT_TRUE(child.Start(ScriptRunner::HostCommandLine(file)));
         DialogAnswerer answerer(child.Id());
         ASSERT_TRUE(answerer.WaitForCount(1));
         ASSERT_TRUE(child.Wait(30000));

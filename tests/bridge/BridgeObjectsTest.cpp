@@ -4,23 +4,20 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <mutex>
 #include <string>
 #include <vector>
 
-#include "log/DebugTrace.h"
-#include "tests/bridge/BridgeScript.h"
-#include "tests/support/TraceRecorder.h"
+#include "tests/support/ScriptRunner.h"
 #include "tests/support/TestEnv.h"
 #include "utility/common/StringConv.h"
 
-using namespace bridgetest;
+using orltest::ScriptRunner;
 
 namespace {
 
 
 TEST(DllManager, BridgeGlobalsAndRegistryMetatablesExist) {
-    BridgeScript script;
+    ScriptRunner script;
     const std::string source =
         "local reg = debug.getregistry()\n"
         "for _, name in ipairs({'AString', 'WString', 'RawBuffer', 'DllManager'}) do\n"
@@ -44,7 +41,7 @@ TEST(DllManager, BridgeGlobalsAndRegistryMetatablesExist) {
 TEST(DllManager, GLibTabCachesOneObjectPerKeyAndRetriesMissingLibraries) {
     orltest::TempFolder temp;
     const std::wstring late = temp / L"late_library.dll";
-    BridgeScript script;
+    ScriptRunner script;
     const std::string first =
         "local k = GLibTab.kernel32\n"
         "assert(k, 'kernel32')\n"
@@ -68,8 +65,7 @@ TEST(DllManager, LoadGetAndUnLoadReportFailuresAsResults) {
     orltest::TempFolder temp;
     const std::wstring probe = temp / L"unload_probe.dll";
     ASSERT_TRUE(CopyFileW(orltest::BinPath(L"bridge_test_exports.dll").c_str(), probe.c_str(), FALSE));
-    orltest::TraceRecorder traces;
-    BridgeScript script;
+    ScriptRunner script;
     const std::string source =
         "local lib, err = DllManager.Load('no_such_library_here.dll')\n"
         "eq(lib, nil, 'missing library'); eq(err, 126, 'ERROR_MOD_NOT_FOUND')\n"
@@ -85,13 +81,14 @@ TEST(DllManager, LoadGetAndUnLoadReportFailuresAsResults) {
         "eq(lib:UnLoad(), nil, 'UnLoad')\n";
     EXPECT_EQ(script.Run(source), "");
     EXPECT_EQ(GetModuleHandleW(L"unload_probe.dll"), nullptr) << "UnLoad frees the library";
-    const std::vector<std::wstring> lines = traces.Lines();
+    const std::vector<std::wstring> lines = script.Traces();
     EXPECT_NE(std::find(lines.begin(), lines.end(), L"xm if (nullptr == phMod)"), lines.end());
 }
 
 // After UnLoad the module may be gone: the object and the functions taken from it refuse.
 TEST(DllManager, UseAfterUnLoadIsAScriptError) {
-    BridgeScript script;
+    ScriptRunner script;
+    script.SetText("TEST_DLL", orltest::BinPath(L"bridge_test_exports.dll"));
     const std::string source =
         "local lib = assert(DllManager.Load(TEST_DLL))\n"
         "local f = lib:Get('StdArgs0', 'uint')\n"
@@ -107,7 +104,7 @@ TEST(DllManager, UseAfterUnLoadIsAScriptError) {
 }
 
 TEST(RawBuffer, OffsetMethodsStoreAndReadEveryWidth) {
-    BridgeScript script;
+    ScriptRunner script;
     const std::string source =
         "eq(RawBuffer.New(0), nil, 'size 0'); eq(RawBuffer.New(), nil, 'no size')\n"
         "local b = RawBuffer.New(4)\n"
@@ -135,7 +132,8 @@ TEST(RawBuffer, OffsetMethodsStoreAndReadEveryWidth) {
 }
 
 TEST(RawBuffer, PointersTextsAndCopiesBetweenObjects) {
-    BridgeScript script;
+    ScriptRunner script;
+    script.SetText("TEST_DLL", orltest::BinPath(L"bridge_test_exports.dll"));
     const std::string ansi = orl::WideToUtf8(orl::AnsiToWide("A\xE9"));
     const std::string source =
         "local lib = assert(DllManager.Load(TEST_DLL))\n"
@@ -170,7 +168,7 @@ TEST(RawBuffer, PointersTextsAndCopiesBetweenObjects) {
 }
 
 TEST(TextObjects, ConstructionLengthAndConversion) {
-    BridgeScript script;
+    ScriptRunner script;
     const std::string ansiLen = std::to_string(orl::WideToAnsi(L"\u00E9t\u00E9").size());
     const std::string source =
         "local w = WString.New(nil, 'abc')\n"
@@ -196,7 +194,7 @@ TEST(TextObjects, ConstructionLengthAndConversion) {
 }
 
 TEST(TextObjects, IndexAssignmentConcatenationAndEquality) {
-    BridgeScript script;
+    ScriptRunner script;
     const std::string source =
         "local cases = {\n"
         "  {1, 'X', 'aXc'}, {0, 'X', 'abc'}, {2, 'YZ', 'abY'}, {3, 'X', 'abc'}, {1, '', 'abc'},\n"

@@ -6,13 +6,14 @@
 
 #include <string>
 
-#include "tests/bridge/BridgeScript.h"
 #include "tests/bridge/TestExports.h"
+#include "tests/support/ScriptRunner.h"
 #include "tests/support/TestEnv.h"
 #include "utility/common/StringConv.h"
 #include "utility/orlscriptengine/NativeCall.h"
 
 using namespace bridgetest;
+using orltest::ScriptRunner;
 
 namespace {
 
@@ -31,7 +32,8 @@ uint32_t expected(char convention, int count) {
 }
 
 TEST(NativeCall, EveryArgumentCountArrivesInOrderInBothConventions) {
-    BridgeScript script;
+    ScriptRunner script;
+    script.SetText("TEST_DLL", orltest::BinPath(L"bridge_test_exports.dll"));
     std::string source = "local lib = assert(DllManager.Load(TEST_DLL))\n";
     for (int n : kCounts) {
         const std::string args = argList(n), name = std::to_string(n);
@@ -49,7 +51,8 @@ TEST(NativeCall, EveryArgumentCountArrivesInOrderInBothConventions) {
 // The caller's stack must survive a callee that removes more or fewer arguments than
 // were pushed: a script that names the wrong convention or passes the wrong count.
 TEST(NativeCall, WrongConventionOrCountLeavesTheCallersStackIntact) {
-    BridgeScript script;
+    ScriptRunner script;
+    script.SetText("TEST_DLL", orltest::BinPath(L"bridge_test_exports.dll"));
     const std::string source =
         "local lib = assert(DllManager.Load(TEST_DLL))\n"
         "local std12 = lib:Get('StdArgs12', 'uint', true)\n"   // stdcall named cdecl
@@ -67,7 +70,8 @@ TEST(NativeCall, WrongConventionOrCountLeavesTheCallersStackIntact) {
 }
 
 TEST(NativeCall, ArgumentKindsBecomeTheDocumentedWords) {
-    BridgeScript script;
+    ScriptRunner script;
+    script.SetText("TEST_DLL", orltest::BinPath(L"bridge_test_exports.dll"));
     const std::string source =
         "local lib = assert(DllManager.Load(TEST_DLL))\n"
         "local id = lib:Get('StdArgs1', 'uint')\n"
@@ -84,7 +88,8 @@ TEST(NativeCall, ArgumentKindsBecomeTheDocumentedWords) {
 }
 
 TEST(NativeCall, ArgumentLimitIsEnforced) {
-    BridgeScript script;
+    ScriptRunner script;
+    script.SetText("TEST_DLL", orltest::BinPath(L"bridge_test_exports.dll"));
     const std::string source =
         "local lib = assert(DllManager.Load(TEST_DLL))\n"
         "local f = lib:Get('CdeclArgs32', 'uint', true)\n"
@@ -95,7 +100,8 @@ TEST(NativeCall, ArgumentLimitIsEnforced) {
 }
 
 TEST(NativeCall, ResultTypesConvertTheReturnedWord) {
-    BridgeScript script;
+    ScriptRunner script;
+    script.SetText("TEST_DLL", orltest::BinPath(L"bridge_test_exports.dll"));
     const std::string ansi = orl::WideToUtf8(orl::AnsiToWide("bridge ansi \xE9"));
     const std::string source =
         "local lib = assert(DllManager.Load(TEST_DLL))\n"
@@ -118,7 +124,8 @@ TEST(NativeCall, ResultTypesConvertTheReturnedWord) {
 }
 
 TEST(NativeCall, LastErrorIsTheCalleesOwn) {
-    BridgeScript script;
+    ScriptRunner script;
+    script.SetText("TEST_DLL", orltest::BinPath(L"bridge_test_exports.dll"));
     const std::string source =
         "local lib = assert(DllManager.Load(TEST_DLL))\n"
         "local set = lib:Get('SetErrorAndReturn', 'uint')\n"
@@ -136,7 +143,8 @@ TEST(NativeCall, LastErrorIsTheCalleesOwn) {
 // A float result is left on the x87 stack; were it not popped, the registers would fill
 // up and Lua's own arithmetic (x87 on this build) would go wrong.
 TEST(NativeCall, FloatResultsDoNotFillTheX87Stack) {
-    BridgeScript script;
+    ScriptRunner script;
+    script.SetText("TEST_DLL", orltest::BinPath(L"bridge_test_exports.dll"));
     const std::string source =
         "local lib = assert(DllManager.Load(TEST_DLL))\n"
         "local f, top = lib:Get('ReturnDouble', 'int'), lib:Get('X87StackTop', 'uint')\n"
@@ -163,7 +171,7 @@ protected:
 };
 
 TEST_F(SystemExports, KernelUserAndShellFunctionsWork) {
-    BridgeScript script;
+    ScriptRunner script;
     const std::wstring file = temp_ / L"exists.txt";
     ASSERT_TRUE(orltest::WriteFileBytes(file, "x"));
     const std::string ansiLen = std::to_string(orl::WideToAnsi(L"h\u00E9llo").size());
@@ -189,7 +197,7 @@ TEST_F(SystemExports, KernelUserAndShellFunctionsWork) {
 TEST_F(SystemExports, Wow64RedirectionStateRoundTripsThroughABuffer) {
     BOOL wow64 = FALSE;
     IsWow64Process(GetCurrentProcess(), &wow64);
-    BridgeScript script;
+    ScriptRunner script;
     const std::string source =
         "local disable = GLibTab.kernel32:Get('Wow64DisableWow64FsRedirection', 'int')\n"
         "local revert = GLibTab.kernel32:Get('Wow64RevertWow64FsRedirection', 'int')\n"
@@ -203,7 +211,7 @@ TEST_F(SystemExports, Wow64RedirectionStateRoundTripsThroughABuffer) {
 }
 
 TEST_F(SystemExports, CdeclWsprintfAFormatsEveryArgument) {
-    BridgeScript script;
+    ScriptRunner script;
     std::string many = "'";
     for (int i = 0; i < 30; ++i) many += "%d.";
     many += "'";

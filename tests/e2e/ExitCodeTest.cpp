@@ -11,6 +11,7 @@
 #include "tests/support/ChildProcess.h"
 #include "tests/support/DialogAnswerer.h"
 #include "tests/support/LuaLiteral.h"
+#include "tests/support/ScriptRunner.h"
 #include "tests/support/TestEnv.h"
 #include "utility/common/StringConv.h"
 #include "utility/common/UniqueResource.h"
@@ -139,7 +140,7 @@ TEST(RunningProgramPrompt, AnythingButOkEndsWithCancelledByTheUser) {
         const std::wstring script = temp / L"prompt.lua";
         ASSERT_TRUE(WriteFileBytes(script, source));
         ChildProcess host;
-        ASSERT_TRUE(host.Start(Quoted(BinPath(L"lua_script_host.exe")) + L" " + Quoted(script)));
+        ASSERT_TRUE(host.Start(ScriptRunner::HostCommandLine(script)));
         DialogAnswerer answerer(host.Id(), {c.answer});
         ASSERT_TRUE(host.Wait(60000));
         EXPECT_EQ(host.ExitCode(), c.exitCode);

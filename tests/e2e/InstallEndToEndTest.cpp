@@ -19,6 +19,7 @@
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TestEnv.h"
 #include "utility/common/StringConv.h"
+#include "utility/common/UniqueResource.h"
 
 using namespace orltest;
 using namespace e2e;
@@ -27,11 +28,38 @@ namespace {
 
 bool startsWith(const std::string& text, const std::string& head) { return text.rfind(head, 0) == 0; }
 
-TEST_F(InstallTest, FirstSilentInstallationWritesEverything) {
-    ASSERT_EQ(Install(L"PelmoClean_13007_1.0.12.48.exe", L"/s /path:" + folder_), 0u);
-    EXPECT_TRUE(dialogs_.empty());
+// One silent first installation, looked at area by area: a fault in one area does not
+// hide the state of the others.
+class FirstSilentInstallation : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        session_ = std::make_unique<Session>();
+        session_->exitCode = session_->Install(L"PelmoClean_13007_1.0.12.48.exe", L"/s /path:" + session_->Folder());
+        session_->calls = session_->Journal();
+    }
+    static void TearDownTestSuite() { session_.reset(); }  // resets the product
 
-    // Registry: the 22 values with their types.
+    struct Session : InstallSession {
+        const std::wstring& Folder() const { return folder_; }
+        const std::vector<SeenDialog>& Dialogs() const { return dialogs_; }
+        std::string JournalText() const { return ReadFileBytes(journal_); }
+        DWORD exitCode = 0;
+        std::vector<std::string> calls;  // the statistics journal after the run
+    };
+    static std::unique_ptr<Session> session_;
+
+    const std::wstring& folder_ = session_->Folder();
+    const std::wstring app_ = folder_ + L"\\RODOzizoreDezi.exe";
+};
+
+std::unique_ptr<FirstSilentInstallation::Session> FirstSilentInstallation::session_;
+
+TEST_F(FirstSilentInstallation, EndsWithZeroAndShowsNoDialog) {
+    EXPECT_EQ(session_->exitCode, 0u);
+    EXPECT_TRUE(session_->Dialogs().empty());
+}
+
+TEST_F(FirstSilentInstallation, WritesTheRegistryValuesWithTheirTypes) {
     struct Expect {
         HKEY root;
         const std::wstring* key;
@@ -40,7 +68,6 @@ TEST_F(InstallTest, FirstSilentInstallationWritesEverything) {
         std::wstring text;
         DWORD number;
     };
-    const std::wstring app = folder_ + L"\\RODOzizoreDezi.exe";
     const Expect values[] = {
         {HKEY_LOCAL_MACHINE, &kProductKey, L"AppPath", REG_SZ, folder_, 0},
         {HKEY_LOCAL_MACHINE, &kProductKey, L"UnionId", REG_DWORD, L"", 13007},
@@ -52,7 +79,7 @@ TEST_F(InstallTest, FirstSilentInstallationWritesEverything) {
         {HKEY_CURRENT_USER, &kProductKey, L"OemID", REG_DWORD, L"", 1},
         {HKEY_CURRENT_USER, &kProductKey, L"DisplayVersion", REG_SZ, L"1.0.12.48", 0},
         {HKEY_CURRENT_USER, &kProductKey, L"Version", REG_DWORD, L"", 100120048},
-        {HKEY_LOCAL_MACHINE, &kUninstallKey, L"DisplayIcon", REG_SZ, app, 0},
+        {HKEY_LOCAL_MACHINE, &kUninstallKey, L"DisplayIcon", REG_SZ, app_, 0},
         {HKEY_LOCAL_MACHINE, &kUninstallKey, L"DisplayName", REG_SZ, kProduct, 0},
         {HKEY_LOCAL_MACHINE, &kUninstallKey, L"DisplayVersion", REG_SZ, L"1.0.12.48", 0},
         {HKEY_LOCAL_MACHINE, &kUninstallKey, L"EstimatedSize", REG_DWORD, L"", 108538},  // 111142715 / 1024, rounded
@@ -66,7 +93,8 @@ TEST_F(InstallTest, FirstSilentInstallationWritesEverything) {
     for (const Expect& e : values) {
         SCOPED_TRACE(orl::WideToUtf8(*e.key + L"\\" + e.name));
         auto v = ReadValue(e.root, *e.key, e.name);
-        ASSERT_TRUE(v.has_value());
+        EXPECT_TRUE(v.has_value());
+        if (!v) continue;
         EXPECT_EQ(v->type, e.type);
         if (e.type == REG_SZ)
             EXPECT_EQ(v->Text(), e.text);
@@ -74,57 +102,70 @@ TEST_F(InstallTest, FirstSilentInstallationWritesEverything) {
             EXPECT_EQ(v->Dword(), e.number);
     }
     for (HKEY root : {HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER}) {
+        SCOPED_TRACE(root == HKEY_LOCAL_MACHINE ? "HKLM UserID" : "HKCU UserID");
         auto userId = ReadValue(root, kProductKey, L"UserID");
-        ASSERT_TRUE(userId.has_value());
+        EXPECT_TRUE(userId.has_value());
+        if (!userId) continue;
         EXPECT_EQ(userId->type, static_cast<DWORD>(REG_BINARY));
         EXPECT_EQ(userId->bytes, std::vector<BYTE>{0x00});
     }
+}
 
-    // Files: the payload and the uninstaller's two chunks, byte for byte the resources.
+// The payload and the uninstaller's two chunks, byte for byte the installer's resources.
+TEST_F(FirstSilentInstallation, WritesThePayloadAndTheUninstallersChunks) {
     for (const wchar_t* file : {L"RODOzizoreDezi.exe", L"Uninstall.exe", L"kqstat.dll", L"funchelp.dll",
                                 L"cleanhost.exe", L"readme.txt"})
         EXPECT_TRUE(e2e::Exists(folder_ + L"\\" + file)) << orl::WideToUtf8(file);
-    HMODULE self = LoadLibraryExW(BinPath(L"orlinstaller.exe").c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
-    ASSERT_NE(self, nullptr);
+    const orl::UniqueModule self(LoadLibraryExW(BinPath(L"orlinstaller.exe").c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE));
+    ASSERT_TRUE(self);
     for (auto [resource, file] : {std::pair{L"GLOBAL_VAR.LUAC", L"Uninst.dar0"}, std::pair{L"UNINSTSCRIPT.LUAC", L"Uninst.dar1"}}) {
-        HRSRC info = FindResourceW(self, resource, L"LUA");
-        ASSERT_NE(info, nullptr);
-        const std::string bytes(static_cast<const char*>(LockResource(LoadResource(self, info))), SizeofResource(self, info));
-        EXPECT_EQ(ReadFileBytes(folder_ + L"\\" + file), bytes) << orl::WideToUtf8(file);
+        SCOPED_TRACE(orl::WideToUtf8(file));
+        HRSRC info = FindResourceW(self.get(), resource, L"LUA");
+        EXPECT_NE(info, nullptr);
+        if (!info) continue;
+        const std::string bytes(static_cast<const char*>(LockResource(LoadResource(self.get(), info))),
+                                SizeofResource(self.get(), info));
+        EXPECT_EQ(ReadFileBytes(folder_ + L"\\" + file), bytes);
     }
-    FreeLibrary(self);
+}
 
-    // Shortcuts: the all-users start-menu folder with exactly two, and the desktop one.
+// The all-users start-menu folder with exactly two, and the desktop one.
+TEST_F(FirstSilentInstallation, MakesTheStartMenuAndDesktopShortcuts) {
     const std::wstring menu = e2e::KnownFolder(CSIDL_COMMON_PROGRAMS) + L"\\" + kProduct;
     auto entries = e2e::FolderEntries(menu);
     std::sort(entries.begin(), entries.end());
     EXPECT_EQ(entries, (std::vector<std::wstring>{kProduct + L".lnk", L"卸载" + kProduct + L".lnk"}));
     auto productLink = e2e::ReadShortcut(menu + L"\\" + kProduct + L".lnk");
-    ASSERT_TRUE(productLink.has_value());
-    EXPECT_EQ(_wcsicmp(productLink->target.c_str(), app.c_str()), 0) << orl::WideToUtf8(productLink->target);
-    EXPECT_EQ(productLink->arguments, L"/menu");
+    EXPECT_TRUE(productLink.has_value());
+    if (productLink) {
+        EXPECT_EQ(_wcsicmp(productLink->target.c_str(), app_.c_str()), 0) << orl::WideToUtf8(productLink->target);
+        EXPECT_EQ(productLink->arguments, L"/menu");
+    }
     auto uninstallLink = e2e::ReadShortcut(menu + L"\\卸载" + kProduct + L".lnk");
-    ASSERT_TRUE(uninstallLink.has_value());
-    EXPECT_EQ(_wcsicmp(uninstallLink->target.c_str(), (folder_ + L"\\Uninstall.exe").c_str()), 0);
+    EXPECT_TRUE(uninstallLink.has_value());
+    if (uninstallLink) EXPECT_EQ(_wcsicmp(uninstallLink->target.c_str(), (folder_ + L"\\Uninstall.exe").c_str()), 0);
     EXPECT_TRUE(e2e::Exists(e2e::KnownFolder(CSIDL_DESKTOPDIRECTORY) + L"\\" + kProduct + L".lnk") ||
                 e2e::Exists(e2e::KnownFolder(CSIDL_COMMON_DESKTOPDIRECTORY) + L"\\" + kProduct + L".lnk"));
     auto menuFlag = ReadValue(HKEY_CURRENT_USER, kProductKey, L"StartMenuShortcutChk");
     ASSERT_TRUE(menuFlag.has_value());
     EXPECT_EQ(menuFlag->Dword(), 1u);
+}
 
-    // Start with Windows, and the service.
+TEST_F(FirstSilentInstallation, StartsWithWindowsAndInstallsTheService) {
     auto run = ReadValue(HKEY_CURRENT_USER, kRunKey, L"PelmoClean");
-    ASSERT_TRUE(run.has_value());
-    EXPECT_EQ(run->Text(), folder_ + L"\\RODOzizoreDezi.exe /auto");
+    EXPECT_TRUE(run.has_value());
+    if (run) EXPECT_EQ(run->Text(), folder_ + L"\\RODOzizoreDezi.exe /auto");
     EXPECT_NE(e2e::ServiceState(L"PelmoCleanSvc"), 0u);
     EXPECT_NE(e2e::ServiceBinary(L"PelmoCleanSvc").find(L"cleanhost.exe"), std::wstring::npos);
+}
 
-    // Statistics: identification, init, the first-installation report, close.
-    const std::vector<std::string> calls = Journal();
+// Identification, init, the first-installation report, close.
+TEST_F(FirstSilentInstallation, ReportsTheFirstInstallationToTheStatistics) {
+    const std::vector<std::string>& calls = session_->calls;
     const std::vector<std::string> heads = {"stat_unionid(13007)", "stat_appid(201)", "stat_level(2)",
                                             "stat_version_ex(1,0,12,48)", "stat_install_addr(",
                                             "stat_init()", "stat_install(1)", "stat_http_post(", "stat_close(50)"};
-    ASSERT_EQ(calls.size(), heads.size()) << ReadFileBytes(journal_);
+    ASSERT_EQ(calls.size(), heads.size()) << session_->JournalText();
     for (size_t i = 0; i < heads.size(); ++i) EXPECT_TRUE(startsWith(calls[i], heads[i])) << calls[i];
     EXPECT_NE(calls[7].find("-> 1"), std::string::npos) << calls[7];
 }
@@ -250,12 +291,12 @@ TEST_F(InstallTest, EmptyMerchantIdIsRemovedAndAConfiguredOneWrittenOnAFirstInst
 TEST_F(InstallTest, PayloadFileInUseIsMovedAsideAndScheduledForDeletion) {
     ASSERT_EQ(Install(L"orlinstaller.exe", L"/s /path:" + folder_), 0u);
     // A library of the payload held by a running process cannot be overwritten.
-    HMODULE held = LoadLibraryExW((folder_ + L"\\kqstat.dll").c_str(), nullptr, DONT_RESOLVE_DLL_REFERENCES);
-    ASSERT_NE(held, nullptr);
+    orl::UniqueModule held(LoadLibraryExW((folder_ + L"\\kqstat.dll").c_str(), nullptr, DONT_RESOLVE_DLL_REFERENCES));
+    ASSERT_TRUE(held);
     const std::vector<std::wstring> before = e2e::FolderEntries(TempPath());
     ASSERT_EQ(Install(L"orlinstaller.exe", L"/s /path:" + folder_), 0u);
     EXPECT_TRUE(dialogs_.empty());
-    FreeLibrary(held);
+    held.reset();
     EXPECT_TRUE(e2e::Exists(folder_ + L"\\kqstat.dll"));
 
     // The old file now lies in the temporary folder under a "JsZ" name, due at restart.

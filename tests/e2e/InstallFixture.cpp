@@ -1,5 +1,6 @@
 #include "tests/e2e/InstallFixture.h"
 
+#include "tests/support/JournalFile.h"
 #include "tests/support/LoopbackCollector.h"
 #include "utility/common/StringConv.h"
 
@@ -7,14 +8,11 @@ using namespace orltest;
 
 namespace e2e {
 
-void InstallTest::SetUp() {
-    folder_ = work_ / L"PelmoClean";
-    ResetProduct(folder_);
-}
+InstallSession::InstallSession() { ResetProduct(folder_); }
 
-void InstallTest::TearDown() { ResetProduct(folder_); }
+InstallSession::~InstallSession() { ResetProduct(folder_); }
 
-DWORD InstallTest::Install(const std::wstring& fileName, const std::wstring& args, const std::wstring& installer,
+DWORD InstallSession::Install(const std::wstring& fileName, const std::wstring& args, const std::wstring& installer,
                            const InstallRun& run) {
     const std::wstring copy = (run.folder.empty() ? work_.Path() : run.folder) + L"\\" + fileName;
     EXPECT_TRUE(CopyFileW(installer.c_str(), copy.c_str(), FALSE));
@@ -34,18 +32,7 @@ DWORD InstallTest::Install(const std::wstring& fileName, const std::wstring& arg
     return child.ExitCode();
 }
 
-std::vector<std::string> InstallTest::Journal() const {
-    std::vector<std::string> lines;
-    std::string text = ReadFileBytes(journal_);
-    size_t pos = 0, end;
-    while ((end = text.find('\n', pos)) != std::string::npos) {
-        std::string line = text.substr(pos, end - pos);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(line);
-        pos = end + 1;
-    }
-    return lines;
-}
+std::vector<std::string> InstallSession::Journal() const { return JournalFile(journal_).Lines(); }
 
 void ExpectCompleteInstallation(const std::wstring& folder, const std::vector<std::string>& journal) {
     for (const wchar_t* file : {L"RODOzizoreDezi.exe", L"Uninstall.exe", L"kqstat.dll", L"funchelp.dll",

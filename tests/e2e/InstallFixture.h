@@ -29,10 +29,15 @@ struct InstallRun {
     std::vector<int> answers;             // buttons for its dialogs, then OK / Cancel
 };
 
-class InstallTest : public testing::Test {
-protected:
-    void SetUp() override;
-    void TearDown() override;
+// One work folder with the journals' environment, the installer runs made from it and
+// what the last one showed. The product is reset to a machine without it when the
+// session begins and ends, so its first run is a first installation.
+class InstallSession {
+public:
+    InstallSession();
+    ~InstallSession();
+    InstallSession(const InstallSession&) = delete;
+    InstallSession& operator=(const InstallSession&) = delete;
 
     // Runs a copy of the installer named fileName with args and returns its exit code.
     // The statistics library posts to a collector on loopback.
@@ -47,8 +52,9 @@ protected:
     // The id of the last installer process (valid while Install runs, for listeners).
     DWORD LastInstallerId() const { return installerId_; }
 
+protected:
     orltest::TempFolder work_;
-    std::wstring folder_;
+    std::wstring folder_ = work_ / L"PelmoClean";
     std::wstring journal_ = work_ / L"kqstat.journal";
     orltest::ScopedEnv journalEnv_{L"KQSTAT_JOURNAL", journal_.c_str()};
     std::wstring mainJournal_ = work_ / L"main.journal";
@@ -57,6 +63,9 @@ protected:
     DWORD installerId_ = 0;
     bool windowShown_ = false;  // the last run showed the installer window (and it was closed)
 };
+
+// A session of its own for each test.
+class InstallTest : public testing::Test, protected InstallSession {};
 
 // The standard installation is all there: payload files, the uninstaller's chunks, the
 // product and uninstall keys, the service and the closed statistics report.

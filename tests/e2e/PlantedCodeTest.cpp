@@ -89,8 +89,9 @@ TEST_F(InstallTest, NothingBesideTheInstallerOrInTheCurrentFolderIsLoadedOrStart
     ASSERT_TRUE(CreateDirectoryW(download.c_str(), nullptr));
     ASSERT_TRUE(CreateDirectoryW(current.c_str(), nullptr));
 
-    // 1. What the installation loads: the modules of the installer process when it tells
-    //    its listener that it is done (it waits in SendMessage meanwhile).
+    // What to plant: the modules the installer process has loaded when it tells its
+    // listener that it is done (it waits in SendMessage meanwhile), so every name the
+    // loader looks up is covered.
     std::set<std::wstring> loaded;
     ListenerWindow listener([&] { loaded = loadedModules(LastInstallerId()); });
     const std::wstring args = L"/InstallListenWnd " + std::to_wstring(listener.Number()) + L" /path:" + folder_;
@@ -100,7 +101,8 @@ TEST_F(InstallTest, NothingBesideTheInstallerOrInTheCurrentFolderIsLoadedOrStart
     const std::vector<std::wstring> planted = toPlant(loaded, installer, "planted_libraries");
     ASSERT_FALSE(planted.empty());
 
-    // 2. The plants, beside the installer and in its current folder.
+    // The plants, beside the installer and in its current folder: the two places a
+    // download or a shortcut lets a stranger put files.
     const std::wstring library = BinPath(L"orl_plant_marker_dll.dll");
     const std::wstring program = BinPath(L"orl_plant_marker_exe.exe");
     for (const std::wstring& folder : {download, current}) {
@@ -112,14 +114,12 @@ TEST_F(InstallTest, NothingBesideTheInstallerOrInTheCurrentFolderIsLoadedOrStart
     // The plants do leave their marker when they are run.
     const std::wstring probe = current + L"\\probe.dll";
     ASSERT_TRUE(CopyFileW(library.c_str(), probe.c_str(), FALSE));
-    HMODULE probed = LoadLibraryW(probe.c_str());
-    ASSERT_NE(probed, nullptr);
-    FreeLibrary(probed);
+    EXPECT_TRUE(orl::UniqueModule(LoadLibraryW(probe.c_str())));
     EXPECT_TRUE(Exists(probe + L".ran"));
     DeleteFileW((probe + L".ran").c_str());
     DeleteFileW(probe.c_str());
 
-    // 3. The same installation again, on a machine without the product.
+    // The same installation again, on a machine without the product, now among the plants.
     ResetProduct(folder_);
     DeleteFileW(journal_.c_str());
     ASSERT_EQ(Install(installer, args, InstallRun{download, current.c_str(), {}}), 0u);

@@ -8,6 +8,7 @@
 #include <ctime>
 
 #include "tests/support/TestEnv.h"
+#include "utility/common/ComApartment.h"
 #include "utility/common/UniqueResource.h"
 
 namespace e2e {
@@ -45,35 +46,28 @@ bool KeyExists(HKEY root, const std::wstring& key) {
 
 std::optional<Shortcut> ReadShortcut(const std::wstring& lnkPath) {
     if (!Exists(lnkPath)) return std::nullopt;
-    CoInitialize(nullptr);
-    std::optional<Shortcut> result;
-    IShellLinkW* link = nullptr;
-    if (SUCCEEDED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
-                                   reinterpret_cast<void**>(&link)))) {
-        IPersistFile* file = nullptr;
-        if (SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file)))) {
-            if (SUCCEEDED(file->Load(lnkPath.c_str(), STGM_READ))) {
-                wchar_t buffer[MAX_PATH * 2] = {};
-                Shortcut s;
-                link->GetPath(buffer, MAX_PATH * 2, nullptr, 0);
-                s.target = buffer;
-                buffer[0] = 0;
-                link->GetArguments(buffer, MAX_PATH * 2);
-                s.arguments = buffer;
-                buffer[0] = 0;
-                link->GetWorkingDirectory(buffer, MAX_PATH * 2);
-                s.workingDir = buffer;
-                buffer[0] = 0;
-                link->GetDescription(buffer, MAX_PATH * 2);
-                s.description = buffer;
-                result = s;
-            }
-            file->Release();
-        }
-        link->Release();
-    }
-    CoUninitialize();
-    return result;
+    orl::ComApartment com(false);
+    orl::UniqueComPtr<IShellLinkW> link;
+    orl::UniqueComPtr<IPersistFile> file;
+    if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
+                                reinterpret_cast<void**>(link.put()))) ||
+        FAILED(link.get()->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(file.put()))) ||
+        FAILED(file.get()->Load(lnkPath.c_str(), STGM_READ)))
+        return std::nullopt;
+    wchar_t buffer[MAX_PATH * 2] = {};
+    Shortcut s;
+    link.get()->GetPath(buffer, MAX_PATH * 2, nullptr, 0);
+    s.target = buffer;
+    buffer[0] = 0;
+    link.get()->GetArguments(buffer, MAX_PATH * 2);
+    s.arguments = buffer;
+    buffer[0] = 0;
+    link.get()->GetWorkingDirectory(buffer, MAX_PATH * 2);
+    s.workingDir = buffer;
+    buffer[0] = 0;
+    link.get()->GetDescription(buffer, MAX_PATH * 2);
+    s.description = buffer;
+    return s;
 }
 
 std::wstring KnownFolder(int csidl) {

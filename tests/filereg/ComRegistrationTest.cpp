@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/filereg/LuaRunner.h"
+#include "tests/support/ScriptRunner.h"
 #include "tests/support/TestEnv.h"
 
 using orltest::ReadFileBytes;
@@ -39,7 +39,7 @@ protected:
 
     orltest::TempFolder dir;
     std::wstring record;
-    LuaRunner lua;
+    orltest::ScriptRunner lua;
 };
 
 const char kDll[] = "[[%ORL_FILEREG_BIN%\\filereg_regtest.dll]]";
@@ -63,16 +63,16 @@ TEST_F(ComRegistration, RegSvr32FailsForMissingUnloadableAndEntrylessFiles) {
     const std::wstring text = dir / L"not-a-library.dll";
     ASSERT_TRUE(orltest::WriteFileBytes(text, "MZ but nothing more"));
     EXPECT_EQ(lua.Call("Lua_RegSvr32(" + orltest::LuaLiteral(dir / L"none.dll") + ", true)"), "false");
-    EXPECT_NE(lua.Traces().find(L"xm Fun:Lua_RegSvr32, Description:" + (dir / L"none.dll") + L" it's not exists!\r\n"),
+    EXPECT_NE(lua.TraceText().find(L"xm Fun:Lua_RegSvr32, Description:" + (dir / L"none.dll") + L" it's not exists!\r\n"),
               std::wstring::npos)
-        << lua.Traces();
+        << lua.TraceText();
 
     lua.ClearTraces();
     EXPECT_EQ(lua.Call("Lua_RegSvr32(" + orltest::LuaLiteral(text) + ", true)"), "false");
-    EXPECT_NE(lua.Traces().find(L"xm Fun:Lua_RegSvr32, Description: LoadLibrary " + text + L" Failed!\r\n"),
+    EXPECT_NE(lua.TraceText().find(L"xm Fun:Lua_RegSvr32, Description: LoadLibrary " + text + L" Failed!\r\n"),
               std::wstring::npos)
-        << lua.Traces();
-    EXPECT_NE(lua.Traces().find(L"xm err:"), std::wstring::npos) << lua.Traces();
+        << lua.TraceText();
+    EXPECT_NE(lua.TraceText().find(L"xm err:"), std::wstring::npos) << lua.TraceText();
 
     EXPECT_EQ(lua.Call("Lua_RegSvr32([[%SystemRoot%\\system32\\kernel32.dll]], true)"), "false");
     EXPECT_EQ(Calls(), "");
@@ -89,7 +89,7 @@ TEST_F(ComRegistration, RegistDllRunsTheRegistrationToolWithTheOptions) {
 
 TEST_F(ComRegistration, RegistDllOfAMissingFileStartsNothing) {
     EXPECT_EQ(lua.Call("Lua_RegistDll(" + orltest::LuaLiteral(dir / L"none.dll") + ", '/s')"), "false");
-    EXPECT_NE(lua.Traces().find(L"xm Fun:Lua_RegistDll, Description:" + (dir / L"none.dll") + L" it's not exists!\r\n"),
+    EXPECT_NE(lua.TraceText().find(L"xm Fun:Lua_RegistDll, Description:" + (dir / L"none.dll") + L" it's not exists!\r\n"),
               std::wstring::npos);
 }
 

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/filereg/LuaRunner.h"
+#include "tests/support/ScriptRunner.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/DialogAnswerer.h"
 #include "tests/support/TestEnv.h"
@@ -41,7 +41,7 @@ protected:
                                    "local f = io.open(" + orltest::LuaLiteral(result) + ", 'w') f:write(tostring(r)) f:close()\n" +
                                    "os.exit(7)\n";
         return orltest::WriteFileBytes(script, source) &&
-               child.Start(orltest::Quoted(orltest::BinPath(L"lua_script_host.exe")) + L" " + orltest::Quoted(script));
+               child.Start(orltest::ScriptRunner::HostCommandLine(script));
     }
 
     TempFolder dir;

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/filereg/LuaRunner.h"
+#include "tests/support/ScriptRunner.h"
 #include "tests/support/DialogAnswerer.h"
 #include "tests/support/TestEnv.h"
 #include "utility/common/StringConv.h"
@@ -34,27 +34,27 @@ protected:
     void TearDown() override { SetEnvironmentVariableW(L"FILEREG_DIR", nullptr); }
 
     TempFolder dir;
-    LuaRunner lua;
+    orltest::ScriptRunner lua;
 };
 
 TEST_F(FileFunctions, CreateDirectoryMakesEveryMissingLevelOnce) {
     const std::wstring target = dir / L"a\\b";
     EXPECT_EQ(lua.Call("Lua_CreateDirectory([[%FILEREG_DIR%\\a\\b]])"), "true");
     EXPECT_TRUE(IsFolder(target));
-    EXPECT_NE(lua.Traces().find(L"xm Create Directory " + target + L"!\r\n"), std::wstring::npos) << lua.Traces();
+    EXPECT_NE(lua.TraceText().find(L"xm Create Directory " + target + L"!\r\n"), std::wstring::npos) << lua.TraceText();
 
     lua.ClearTraces();
     EXPECT_EQ(lua.Call("Lua_CreateDirectory([[%FILEREG_DIR%\\a\\b]])"), "true");
-    EXPECT_EQ(lua.Traces(), L"");
+    EXPECT_EQ(lua.TraceText(), L"");
 }
 
 TEST_F(FileFunctions, CreateDirectoryUnderAFileFails) {
     ASSERT_TRUE(WriteFileBytes(dir / L"file", "x"));
     EXPECT_EQ(lua.Call("Lua_CreateDirectory([[%FILEREG_DIR%\\file\\sub]])"), "false");
-    EXPECT_NE(lua.Traces().find(L"Fun:Lua_CreateDirectory, Description:" + (dir / L"file\\sub") +
+    EXPECT_NE(lua.TraceText().find(L"Fun:Lua_CreateDirectory, Description:" + (dir / L"file\\sub") +
                                 L" it's not exists!\r\n"),
               std::wstring::npos)
-        << lua.Traces();
+        << lua.TraceText();
 }
 
 TEST_F(FileFunctions, CopyFileCopiesFilesAndTreesIntoNewFolders) {
@@ -66,9 +66,9 @@ TEST_F(FileFunctions, CopyFileCopiesFilesAndTreesIntoNewFolders) {
     EXPECT_EQ(lua.Call("Lua_CopyFile([[%FILEREG_DIR%\\one.txt]], [[%FILEREG_DIR%\\copy.txt]])"), "true");
     EXPECT_EQ(ReadFileBytes(dir / L"copy.txt"), "payload");
     EXPECT_TRUE(Exists(dir / L"one.txt"));
-    EXPECT_NE(lua.Traces().find(L"xm Copy " + (dir / L"one.txt") + L" to " + (dir / L"copy.txt") + L" !"),
+    EXPECT_NE(lua.TraceText().find(L"xm Copy " + (dir / L"one.txt") + L" to " + (dir / L"copy.txt") + L" !"),
               std::wstring::npos)
-        << lua.Traces();
+        << lua.TraceText();
 
     EXPECT_EQ(lua.Call("Lua_CopyFile([[%FILEREG_DIR%\\tree]], [[%FILEREG_DIR%\\new\\tree]])"), "true");
     EXPECT_EQ(ReadFileBytes(dir / L"new\\tree\\sub\\deep.bin"), std::string("\0\1\2", 3));
@@ -85,7 +85,7 @@ TEST_F(FileFunctions, CopyFileOntoALockedTargetFails) {
     EXPECT_EQ(lua.Call("Lua_CopyFile([[%FILEREG_DIR%\\new.txt]], [[%FILEREG_DIR%\\old.txt]])"), "false");
     held.reset();
     EXPECT_EQ(ReadFileBytes(dir / L"old.txt"), "old");
-    const std::wstring traces = lua.Traces();
+    const std::wstring traces = lua.TraceText();
     EXPECT_NE(traces.find(L"xm Copy " + (dir / L"new.txt") + L" to " + (dir / L"old.txt") + L" failed!"),
               std::wstring::npos)
         << traces;
@@ -100,7 +100,7 @@ TEST_F(FileFunctions, MoveFileMovesFilesAndTrees) {
     EXPECT_EQ(lua.Call("Lua_MoveFile([[%FILEREG_DIR%\\one.txt]], [[%FILEREG_DIR%\\moved.txt]])"), "true");
     EXPECT_FALSE(Exists(dir / L"one.txt"));
     EXPECT_EQ(ReadFileBytes(dir / L"moved.txt"), "payload");
-    EXPECT_NE(lua.Traces().find(L"xm Move " + (dir / L"one.txt") + L" to " + (dir / L"moved.txt") + L" !"),
+    EXPECT_NE(lua.TraceText().find(L"xm Move " + (dir / L"one.txt") + L" to " + (dir / L"moved.txt") + L" !"),
               std::wstring::npos);
 
     EXPECT_EQ(lua.Call("Lua_MoveFile([[%FILEREG_DIR%\\tree]], [[%FILEREG_DIR%\\elsewhere]])"), "true");
@@ -120,10 +120,10 @@ TEST_F(FileFunctions, MissingSourcesFailWithTheNotExistsTrace) {
     for (const auto& c : cases) {
         lua.ClearTraces();
         EXPECT_EQ(lua.Call(c.call), "false") << c.call;
-        EXPECT_NE(lua.Traces().find(std::wstring(L"xm Fun:") + c.function + L", Description:" + (dir / L"none") +
+        EXPECT_NE(lua.TraceText().find(std::wstring(L"xm Fun:") + c.function + L", Description:" + (dir / L"none") +
                                     L" it's not exists!\r\n"),
                   std::wstring::npos)
-            << lua.Traces();
+            << lua.TraceText();
         EXPECT_FALSE(Exists(dir / L"x"));
     }
 }
@@ -134,7 +134,7 @@ TEST_F(FileFunctions, RenameFileReplacesAnExistingTarget) {
     EXPECT_EQ(lua.Call("Lua_RenameFile([[%FILEREG_DIR%\\new.dll]], [[%FILEREG_DIR%\\old.dll]])"), "true");
     EXPECT_FALSE(Exists(dir / L"new.dll"));
     EXPECT_EQ(ReadFileBytes(dir / L"old.dll"), "new");
-    EXPECT_NE(lua.Traces().find(L"xm MoveFile " + (dir / L"new.dll") + L" to " + (dir / L"old.dll") + L" !"),
+    EXPECT_NE(lua.TraceText().find(L"xm MoveFile " + (dir / L"new.dll") + L" to " + (dir / L"old.dll") + L" !"),
               std::wstring::npos);
 
     // A target held open cannot be replaced; the source stays where it was.
@@ -146,7 +146,7 @@ TEST_F(FileFunctions, RenameFileReplacesAnExistingTarget) {
     }
     EXPECT_EQ(ReadFileBytes(dir / L"newer.dll"), "newer");
     EXPECT_EQ(ReadFileBytes(dir / L"old.dll"), "new");
-    EXPECT_NE(lua.Traces().find(L"failed!"), std::wstring::npos);
+    EXPECT_NE(lua.TraceText().find(L"failed!"), std::wstring::npos);
 }
 
 TEST_F(FileFunctions, DeleteFileExDeletesQuietlyAndReportsLockedFiles) {
@@ -201,7 +201,7 @@ TEST_F(FileFunctions, OverlongExpandedPathsAreRefused) {
     for (const std::string& call : calls) {
         lua.ClearTraces();
         EXPECT_EQ(lua.Call(call), "false") << call;
-        EXPECT_NE(lua.Traces().find(L"path longer than 260 units refused"), std::wstring::npos) << call;
+        EXPECT_NE(lua.TraceText().find(L"path longer than 260 units refused"), std::wstring::npos) << call;
         EXPECT_EQ(ReadFileBytes(victim), "keep") << call;
     }
     EXPECT_EQ(lua.Call("Lua_GetTempFileName(" + longPath + ", 'x')"), "nil");
@@ -255,7 +255,7 @@ TEST_F(FileFunctions, DeleteFileAfterRebootRegistersThePathForTheNextRestart) {
     // An entry is the source followed by an empty target: "\??\path\0\0".
     EXPECT_NE(pending.find(L"\\??\\" + file + std::wstring(2, L'\0')), std::wstring::npos);
     EXPECT_TRUE(Exists(file));
-    EXPECT_NE(lua.Traces().find(L"xm Lua_DeleteFileAfterReboot"), std::wstring::npos);
+    EXPECT_NE(lua.TraceText().find(L"xm Lua_DeleteFileAfterReboot"), std::wstring::npos);
 }
 
 TEST_F(FileFunctions, GetTempFileNameCreatesAnEmptyUniqueFile) {

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <vector>
 
-#include "tests/filereg/LuaRunner.h"
+#include "tests/support/ScriptRunner.h"
 #include "tests/support/TestEnv.h"
 #include "utility/common/StringConv.h"
 #include "utility/common/UniqueResource.h"
@@ -46,7 +46,7 @@ protected:
 
     TempFolder dir;
     std::wstring tree;
-    LuaRunner lua;
+    orltest::ScriptRunner lua;
 };
 
 TEST_F(FileTree, NothingThereGivesTrue) {
@@ -58,7 +58,7 @@ TEST_F(FileTree, NothingThereGivesTrue) {
 TEST_F(FileTree, FolderIsRemovedWithItsReadOnlyFilesAndReturnsNoValue) {
     EXPECT_EQ(lua.Call("Lua_DelFileRecursive(" + orltest::LuaLiteral(tree) + ", function() error('never called') end)"), "");
     EXPECT_FALSE(Exists(tree));
-    const std::wstring traces = lua.Traces();
+    const std::wstring traces = lua.TraceText();
     EXPECT_NE(traces.find(L"xm Lua_DelFileRecursive\n"), std::wstring::npos) << traces;
     EXPECT_NE(traces.find(L"xm PathIsDirectoryW\n"), std::wstring::npos) << traces;
     EXPECT_NE(traces.find(L"xm ORLScriptEngine::DeleteDirectories " + tree + L"\n"), std::wstring::npos);
@@ -68,7 +68,7 @@ TEST_F(FileTree, FolderIsRemovedWithItsReadOnlyFilesAndReturnsNoValue) {
 TEST_F(FileTree, AReadOnlyFileNamedDirectlyIsKept) {
     EXPECT_EQ(lua.Call("Lua_DelFileRecursive(" + orltest::LuaLiteral(tree + L"\\ro.txt") + ")"), "");
     EXPECT_TRUE(Exists(tree + L"\\ro.txt"));
-    EXPECT_NE(lua.Traces().find(L"xm Path is file!"), std::wstring::npos);
+    EXPECT_NE(lua.TraceText().find(L"xm Path is file!"), std::wstring::npos);
     EXPECT_EQ(lua.Call("Lua_DelFileRecursive(" + orltest::LuaLiteral(tree + L"\\a.txt") + ")"), "");
     EXPECT_FALSE(Exists(tree + L"\\a.txt"));
 }
@@ -77,7 +77,7 @@ TEST_F(FileTree, ExReportsEachFileItCannotDeleteAndRemovesTheRest) {
     const std::wstring locked = tree + L"\\sub\\b.txt";
     orl::UniqueHandle held = Lock(locked);
     ASSERT_TRUE(held);
-    ASSERT_TRUE(lua.Run("calls = {}"));
+    ASSERT_EQ(lua.Run("calls = {}"), "");
     EXPECT_EQ(lua.Call("Lua_DelFileRecursiveEx(" + orltest::LuaLiteral(tree) +
                        ", function(path, code) calls[#calls + 1] = path .. '|' .. code; return 0 end)"),
               "");
@@ -87,16 +87,16 @@ TEST_F(FileTree, ExReportsEachFileItCannotDeleteAndRemovesTheRest) {
     EXPECT_FALSE(Exists(tree + L"\\ro.txt"));
     EXPECT_FALSE(Exists(tree + L"\\sub\\deeper"));
     EXPECT_TRUE(Exists(tree + L"\\sub"));
-    EXPECT_NE(lua.Traces().find(L"xm ORLScriptEngine::DeleteDirectoriesEx " + tree + L"\n"), std::wstring::npos);
+    EXPECT_NE(lua.TraceText().find(L"xm ORLScriptEngine::DeleteDirectoriesEx " + tree + L"\n"), std::wstring::npos);
     // The callback was lent for the call only: nothing of it stays on the stack.
-    EXPECT_EQ(lua_gettop(lua.Engine().State()), 0);
+    EXPECT_EQ(lua_gettop(lua.State()), 0);
 }
 
 TEST_F(FileTree, ExReportsALockedFileNamedDirectly) {
     const std::wstring locked = tree + L"\\a.txt";
     orl::UniqueHandle held = Lock(locked);
     ASSERT_TRUE(held);
-    ASSERT_TRUE(lua.Run("calls = {}"));
+    ASSERT_EQ(lua.Run("calls = {}"), "");
     EXPECT_EQ(lua.Call("Lua_DelFileRecursiveEx(" + orltest::LuaLiteral(locked) +
                        ", function(path, code) calls[#calls + 1] = path .. '|' .. code end)"),
               "");

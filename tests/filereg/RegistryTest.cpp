@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "tests/filereg/LuaRunner.h"
+#include "tests/support/ScriptRunner.h"
 #include "utility/common/StringConv.h"
 #include "utility/common/UniqueResource.h"
 #include "utility/orlscriptengine/RegBinaryText.h"
@@ -74,7 +74,7 @@ protected:
 
     std::wstring sub;
     std::string luaSub;
-    LuaRunner lua;
+    orltest::ScriptRunner lua;
 };
 
 TEST_F(Registry, OnlyTheShortRootNamesAreKnown) {
@@ -204,11 +204,11 @@ TEST_F(Registry, DelRemovesTheKeyTreeDepthFirst) {
 
     lua.ClearTraces();
     EXPECT_EQ(lua.Call("Lua_RegDel('HKCU', " + luaSub + "..'\\\\a')"), "true");
-    EXPECT_NE(lua.Traces().find(L"xm DeleteSubKey " + sub + L"\\a failed, errcode: 2"), std::wstring::npos)
-        << lua.Traces();
+    EXPECT_NE(lua.TraceText().find(L"xm DeleteSubKey " + sub + L"\\a failed, errcode: 2"), std::wstring::npos)
+        << lua.TraceText();
     lua.ClearTraces();
     EXPECT_EQ(lua.Call("Lua_RegDel('HKXX', " + luaSub + ")"), "true");
-    EXPECT_NE(lua.Traces().find(L"xm OpenKey HKXX failed, errcode: 6\r\n"), std::wstring::npos) << lua.Traces();
+    EXPECT_NE(lua.TraceText().find(L"xm OpenKey HKXX failed, errcode: 6\r\n"), std::wstring::npos) << lua.TraceText();
 }
 
 TEST_F(Registry, DelWithANameDeletesOneValue) {
@@ -218,7 +218,7 @@ TEST_F(Registry, DelWithANameDeletesOneValue) {
     EXPECT_EQ(lua.Call("Lua_RegDel('HKCU', " + luaSub + ", nil)"), "true");
     EXPECT_FALSE(ReadValue(HKEY_CURRENT_USER, sub, L"").exists);
     EXPECT_TRUE(ReadValue(HKEY_CURRENT_USER, sub, L"named").exists);
-    EXPECT_NE(lua.Traces().find(L"xm Delete Value HKCU, " + sub + L", \n"), std::wstring::npos) << lua.Traces();
+    EXPECT_NE(lua.TraceText().find(L"xm Delete Value HKCU, " + sub + L", \n"), std::wstring::npos) << lua.TraceText();
     EXPECT_EQ(lua.Call("Lua_RegDel('HKCU', " + luaSub + ", 'named')"), "true");
     EXPECT_FALSE(ReadValue(HKEY_CURRENT_USER, sub, L"named").exists);
     EXPECT_TRUE(KeyExists(HKEY_CURRENT_USER, sub));
@@ -240,7 +240,7 @@ TEST_F(Registry, DelOfAnEmptySubkeyLeavesTheRootAlone) {
     RegOverridePredefKey(HKEY_CURRENT_USER, nullptr);
     if (!redirected) GTEST_SKIP() << "HKCU cannot be redirected here";
     EXPECT_TRUE(KeyExists(HKEY_CURRENT_USER, sub + L"\\child"));
-    EXPECT_NE(lua.Traces().find(L"refused"), std::wstring::npos);
+    EXPECT_NE(lua.TraceText().find(L"refused"), std::wstring::npos);
 }
 
 TEST_F(Registry, HklmValuesAreWrittenReadAndDeleted) {

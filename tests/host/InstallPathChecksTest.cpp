@@ -17,8 +17,6 @@ using namespace orltest;
 
 namespace {
 
-std::string utf8(const std::wstring& text) { return orl::WideToUtf8(text); }
-
 bool isFolder(const std::wstring& path) {
     const DWORD attributes = GetFileAttributesW(path.c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
@@ -52,7 +50,7 @@ TEST(FolderBoxText, FirstDollarPairNamesTheVariable) {
         {L"", false, L"", L""},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(utf8(c.text));
+        SCOPED_TRACE(orl::WideToUtf8(c.text));
         const orl::FolderVariable v = orl::FindFolderVariable(c.text);
         EXPECT_EQ(v.found, c.found);
         EXPECT_EQ(v.name, c.name);
@@ -77,7 +75,7 @@ TEST(FolderBoxText, EveryTokenIsReplacedOnceAndValuesAreNotRescanned) {
         {L"$nothing$", L"$nothing$", L"", L"$nothing$"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(utf8(c.text));
+        SCOPED_TRACE(orl::WideToUtf8(c.text));
         EXPECT_EQ(orl::SubstituteFolderVariable(c.text, c.token, c.value), c.expected);
     }
 }
@@ -97,7 +95,7 @@ TEST(FolderPicker, ChosenFolderBecomesTheProductFolder) {
         {L"D:\\PelmoClean\\Sub", L"D:\\PelmoClean\\Sub\\PelmoClean"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(utf8(c.chosen));
+        SCOPED_TRACE(orl::WideToUtf8(c.chosen));
         EXPECT_EQ(orl::FolderWithBaseName(c.chosen, L"PelmoClean"), c.expected);
     }
 }
@@ -162,7 +160,7 @@ TEST(InstallFolder, ScriptsGetTheFolderWithoutOneTrailingBackslash) {
         {L"C:\\" + std::wstring(300, L'a'), L"C:\\" + std::wstring(256, L'a')},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(utf8(c.box.substr(0, 20)));
+        SCOPED_TRACE(orl::WideToUtf8(c.box.substr(0, 20)));
         EXPECT_EQ(orl::FolderForScript(c.box), c.expected);
     }
 }
@@ -183,7 +181,7 @@ TEST(FreeSpace, NeedIsAnUnsignedDecimalAndTheMessageShowsMegabytes) {
         {L"abc", 0u},
     };
     for (const Need& n : needs) {
-        SCOPED_TRACE(utf8(n.text));
+        SCOPED_TRACE(orl::WideToUtf8(n.text));
         EXPECT_EQ(orl::ParseNeededBytes(n.text), n.bytes);
     }
     struct Message {

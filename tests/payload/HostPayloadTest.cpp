@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "tests/payload/PayloadTestSupport.h"
+#include "tests/support/ScriptRunner.h"
 #include "tests/support/TestEnv.h"
 #include "utility/common/StringConv.h"
 #include "utility/common/UniqueResource.h"
-#include "utility/orlscriptengine/orlscriptengine.h"
 
 using payloadtest::Tree;
 
@@ -18,29 +18,33 @@ namespace {
 
 class HostPayload : public testing::Test {
 protected:
-    // Runs the script with the globals `dir` (the temp folder) and `out` (dir\out, made).
-    bool Run(const std::string& script) {
-        engine_.SetGlobalText("dir", temp_.Path());
-        engine_.SetGlobalText("out", Out());
-        return engine_.DoBufferLua(script.data(), script.size(), "test");
+    // Runs the script with the globals `dir` (the temp folder) and `out` (dir\out, made):
+    // "" or the script's error.
+    std::string Run(const std::string& script) {
+        lua_.SetText("dir", temp_.Path());
+        lua_.SetText("out", Out());
+        return lua_.Run(script);
     }
-    std::wstring Text(const char* name) { return engine_.GetGlobalText(name); }
-    bool Flag(const char* name) { return engine_.GetGlobalBoolean(name); }
+    // Globals read as the host functions read their arguments.
+    std::wstring Text(const char* name) { return lua_.Engine().GetGlobalText(name); }
+    bool Flag(const char* name) { return lua_.Engine().GetGlobalBoolean(name); }
+    lua_Integer Integer(const char* name) { return lua_.Engine().GetGlobalInteger(name); }
+    bool Traced(const std::wstring& piece) const { return lua_.TraceText().find(piece) != std::wstring::npos; }
     std::wstring Out() const { return temp_ / L"out"; }
     void SetUp() override { CreateDirectoryW(Out().c_str(), nullptr); }
 
-    ORLScriptEngine engine_;
+    orltest::ScriptRunner lua_;
     orltest::TempFolder temp_;
 };
 
 TEST_F(HostPayload, ExtractResourceWritesTheBytes) {
-    ASSERT_TRUE(Run(R"(
+    ASSERT_EQ(Run(R"(
         a = Lua_ExtractResource("LUA", "GLOBAL_VAR.LUAC", dir .. "\\chunk.luac")
         b = Lua_ExtractResource("LUA", "global_var.luac", dir .. "\\lower.luac")
         c = Lua_ExtractResource("_7Z", "APP.7Z", dir .. "\\app.7z")
         d = Lua_ExtractResource("_7Z", 7, dir .. "\\seven.7z")
         e = Lua_ExtractResource("_7Z", "7", dir .. "\\seventext.7z")
-    )"));
+    )"), "");
     EXPECT_TRUE(Flag("a") && Flag("b") && Flag("c") && Flag("d") && Flag("e"));
     const std::string blob = payloadtest::Fixture(L"blob.bin");
     EXPECT_EQ(orltest::ReadFileBytes(temp_ / L"chunk.luac"), blob);
@@ -54,38 +58,36 @@ TEST_F(HostPayload, ExtractResourceWritesTheBytes) {
 }
 
 TEST_F(HostPayload, ExtractResourceFailures) {
-    orltest::TraceRecorder traces;
-    ASSERT_TRUE(Run(R"(
+    ASSERT_EQ(Run(R"(
         a = Lua_ExtractResource("LUA", "NO_SUCH.LUAC", dir .. "\\x")
         b = Lua_ExtractResource("LUA", "GLOBAL_VAR.LUAC", dir .. "\\missing\\x")
-    )"));
+    )"), "");
     EXPECT_FALSE(Flag("a"));
     EXPECT_FALSE(Flag("b"));
-    EXPECT_TRUE(traces.Contains(L"Fun:Lua_ExtractResource ,LoadResource failed!\r\n"));
-    EXPECT_TRUE(traces.Contains(L"Fun:Lua_ExtractResource ,CreateFileW " + temp_ / L"missing\\x" + L" failed!\r\n"));
+    EXPECT_TRUE(Traced(L"Fun:Lua_ExtractResource ,LoadResource failed!\r\n"));
+    EXPECT_TRUE(Traced(L"Fun:Lua_ExtractResource ,CreateFileW " + temp_ / L"missing\\x" + L" failed!\r\n"));
     EXPECT_EQ(GetFileAttributesW((temp_ / L"x").c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
 TEST_F(HostPayload, PayloadExtractsTwiceInOneRun) {
-    orltest::TraceRecorder traces;
-    ASSERT_TRUE(Run(R"(
+    ASSERT_EQ(Run(R"(
         first = Lua_UnCompress7z("App.7z", out, false, nil, function(path, code) return 2 end)
         second = Lua_UnCompress7z("APP.7Z", dir .. "\\again")
-    )"));
+    )"), "");
     EXPECT_TRUE(Flag("first"));
     EXPECT_FALSE(Flag("second"));  // the folder does not exist yet
     CreateDirectoryW((temp_ / L"again").c_str(), nullptr);
-    ASSERT_TRUE(Run(R"(
+    ASSERT_EQ(Run(R"(
         second = Lua_UnCompress7z("APP.7Z", dir .. "\\again")
         third = Lua_UnCompress7z(7, out)
-    )"));
+    )"), "");
     EXPECT_TRUE(Flag("second"));
     EXPECT_TRUE(Flag("third"));
     EXPECT_EQ(payloadtest::ReadTree(Out()), payloadtest::SampleTree());
     EXPECT_EQ(payloadtest::ReadTree(temp_ / L"again"), payloadtest::SampleTree());
-    EXPECT_TRUE(traces.Contains(L"UnCompress App.7z to " + Out() + L" .\r\n"));
-    EXPECT_TRUE(traces.Contains(L"UnCompress successful.\r\n"));
-    EXPECT_TRUE(traces.Contains(L"Fun:Lua_UnCompress7z, Description:" + temp_ / L"again" + L" it's not exists!\r\n"));
+    EXPECT_TRUE(Traced(L"UnCompress App.7z to " + Out() + L" .\r\n"));
+    EXPECT_TRUE(Traced(L"UnCompress successful.\r\n"));
+    EXPECT_TRUE(Traced(L"Fun:Lua_UnCompress7z, Description:" + temp_ / L"again" + L" it's not exists!\r\n"));
 }
 
 TEST_F(HostPayload, ArchiveFromFile) {
@@ -93,33 +95,31 @@ TEST_F(HostPayload, ArchiveFromFile) {
     std::string swapped = payloadtest::ArchiveResource(L"APP.7Z");
     std::swap(swapped[0], swapped[1]);
     ASSERT_TRUE(orltest::WriteFileBytes(temp_ / L"swapped.7z", swapped));
-    orltest::TraceRecorder traces;
-    ASSERT_TRUE(Run(R"(
+    ASSERT_EQ(Run(R"(
         plain = Lua_UnCompress7z(dir .. "\\plain.7z", out, true)
         swapped = Lua_UnCompress7z(dir .. "\\swapped.7z", dir, true)
         missing = Lua_UnCompress7z(dir .. "\\none.7z", dir, true)
-    )"));
+    )"), "");
     EXPECT_TRUE(Flag("plain"));
     EXPECT_FALSE(Flag("swapped"));  // files must carry the standard signature
     EXPECT_FALSE(Flag("missing"));
     EXPECT_EQ(payloadtest::ReadTree(Out()), payloadtest::SampleTree());
-    EXPECT_TRUE(traces.Contains(L"UnCompress " + temp_ / L"plain.7z" + L" to " + Out() + L" .\r\n"));
-    EXPECT_TRUE(traces.Contains(L"Fun:Lua_UnCompress7z, Description: UnCompress failed.!\r\n"));
-    EXPECT_TRUE(traces.Contains(L"Fun:Lua_UnCompress7z, Description:" + temp_ / L"none.7z" + L" it's not exists!\r\n"));
+    EXPECT_TRUE(Traced(L"UnCompress " + temp_ / L"plain.7z" + L" to " + Out() + L" .\r\n"));
+    EXPECT_TRUE(Traced(L"Fun:Lua_UnCompress7z, Description: UnCompress failed.!\r\n"));
+    EXPECT_TRUE(Traced(L"Fun:Lua_UnCompress7z, Description:" + temp_ / L"none.7z" + L" it's not exists!\r\n"));
 }
 
 TEST_F(HostPayload, UnsafeEntryNameFailsTheCall) {
-    orltest::TraceRecorder traces;
-    ASSERT_TRUE(Run(R"(
+    ASSERT_EQ(Run(R"(
         seen = 0
         ok = Lua_UnCompress7z("EVIL.7Z", out, false, function(path) seen = seen + 1 end)
-    )"));
+    )"), "");
     EXPECT_FALSE(Flag("ok"));
-    EXPECT_EQ(engine_.GetGlobalInteger("seen"), 0);
+    EXPECT_EQ(Integer("seen"), 0);
     const Tree onlyTheEmptyTarget = {{L"out\\", ""}};
     EXPECT_EQ(payloadtest::ReadTree(temp_.Path()), onlyTheEmptyTarget);
-    EXPECT_TRUE(traces.Contains(L"\"..\\evil.txt\"")) << orl::WideToUtf8(traces.Text());
-    EXPECT_TRUE(traces.Contains(L"Fun:Lua_UnCompress7z, Description: UnCompress failed.!\r\n"));
+    EXPECT_TRUE(Traced(L"\"..\\evil.txt\"")) << orl::WideToUtf8(lua_.TraceText());
+    EXPECT_TRUE(Traced(L"Fun:Lua_UnCompress7z, Description: UnCompress failed.!\r\n"));
 }
 
 TEST_F(HostPayload, CallbacksTakenFromTheTopOfTheStack) {
@@ -127,7 +127,7 @@ TEST_F(HostPayload, CallbacksTakenFromTheTopOfTheStack) {
     orl::UniqueHandle lock(CreateFileW((Out() + L"\\readme.txt").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                        0, nullptr));
     ASSERT_TRUE(lock);
-    ASSERT_TRUE(Run(R"(
+    ASSERT_EQ(Run(R"(
         files, failed = {}, {}
         local function perFile(path) files[#files + 1] = path end
         local function onFailure(path, code) failed[#failed + 1] = path .. "|" .. code; return 1 end
@@ -141,20 +141,20 @@ TEST_F(HostPayload, CallbacksTakenFromTheTopOfTheStack) {
         failure = failed[1]
         stop = Lua_UnCompress7z("APP.7Z", out, false, nil, function() return 2 end)
         tooFew = Lua_UnCompress7z("APP.7Z")
-    )"));
+    )"), "");
     // readme.txt is locked: without a failure callback the call fails at it.
     EXPECT_FALSE(Flag("four"));
     EXPECT_FALSE(Flag("fiveNil"));
-    EXPECT_EQ(engine_.GetGlobalInteger("fiveNilCount"), 0);  // nil fifth: no callback at all
+    EXPECT_EQ(Integer("fiveNilCount"), 0);  // nil fifth: no callback at all
     // Skipping readme.txt: every other file reported; readme.txt is the last entry, so
     // its code is the result.
     const size_t sampleFiles = 4;
-    EXPECT_EQ(engine_.GetGlobalInteger("fiveCount"), static_cast<lua_Integer>(sampleFiles - 1));
+    EXPECT_EQ(Integer("fiveCount"), static_cast<lua_Integer>(sampleFiles - 1));
     EXPECT_EQ(Text("failure"), Out() + L"\\readme.txt|32");
     EXPECT_FALSE(Flag("stop"));
     EXPECT_FALSE(Flag("tooFew"));
     // Files written before the failure are still reported.
-    EXPECT_EQ(engine_.GetGlobalInteger("fourCount"), static_cast<lua_Integer>(sampleFiles - 1));
+    EXPECT_EQ(Integer("fourCount"), static_cast<lua_Integer>(sampleFiles - 1));
 }
 
 // 1280 MiB of zeros and a small file after them in one block, extracted from this
@@ -162,7 +162,7 @@ TEST_F(HostPayload, CallbacksTakenFromTheTopOfTheStack) {
 // more than a whole-block decoder could ever hold. Checked as it is read back, piece by
 // piece.
 TEST_F(HostPayload, PayloadLargerThanTheAddressSpaceAllowsWholeInstalls) {
-    ASSERT_TRUE(Run(R"(ok = Lua_UnCompress7z("BIG.7Z", out))"));
+    ASSERT_EQ(Run(R"(ok = Lua_UnCompress7z("BIG.7Z", out))"), "");
     EXPECT_TRUE(Flag("ok"));
     const std::wstring huge = Out() + L"\\huge.bin";
     orl::UniqueHandle file(CreateFileW(huge.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,

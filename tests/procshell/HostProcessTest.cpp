@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "tests/procshell/ScriptRunner.h"
+#include "tests/support/ScriptRunner.h"
 #include "tests/procshell/TestPrograms.h"
 
-using procshell::ScriptRunner;
+using orltest::ScriptRunner;
 using procshell::StartWindowProgram;
 using procshell::UniqueName;
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include "tests/procshell/ScriptRunner.h"
+#include "tests/support/ScriptRunner.h"
 #include "tests/procshell/ServiceFixture.h"
 
 namespace {
@@ -11,7 +11,7 @@ namespace {
 TEST(ScmBound, AServiceThatNeverStopsEndsTheWaitWithFalse) {
     procshell::TestService service(L"stuck");
     ASSERT_TRUE(service.Installed());
-    procshell::ScriptRunner lua;
+    orltest::ScriptRunner lua;
     const std::string name = orltest::LuaLiteral(service.Name());
     ASSERT_EQ(lua.Run("started = Lua_SCM(" + name + ", 'start')"), "");
     ASSERT_TRUE(lua.Bool("started"));

@@ -3,11 +3,11 @@
 
 #include <string>
 
-#include "tests/procshell/ScriptRunner.h"
+#include "tests/support/ScriptRunner.h"
 #include "tests/procshell/ServiceFixture.h"
 #include "tests/procshell/TestPrograms.h"
 
-using procshell::ScriptRunner;
+using orltest::ScriptRunner;
 using procshell::TestService;
 
 namespace {

@@ -8,14 +8,14 @@
 
 #include <string>
 
-#include "tests/procshell/ScriptRunner.h"
+#include "tests/support/ScriptRunner.h"
 #include "tests/procshell/TestPrograms.h"
 #include "tests/support/DialogAnswerer.h"
 #include "tests/support/ExplorerDouble.h"
 #include "utility/common/StringConv.h"
 #include "utility/common/UniqueResource.h"
 
-using procshell::ScriptRunner;
+using orltest::ScriptRunner;
 
 namespace {
 

@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "tests/procshell/ScriptRunner.h"
+#include "tests/support/ScriptRunner.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/DialogAnswerer.h"
 #include "tests/support/TestEnv.h"
 #include "utility/common/StringConv.h"
 
-using procshell::ScriptRunner;
+using orltest::ScriptRunner;
 
 namespace {
 
@@ -84,7 +84,7 @@ TEST(SystemQueries, GetCommandLineArgvSplitsTheCommandLineByTheSystemRules) {
                 "f:close()\n"));
     const std::wstring host = orltest::BinPath(L"lua_script_host.exe");
     orltest::ChildProcess child;
-    ASSERT_TRUE(child.Start(orltest::Quoted(host) + L" " + orltest::Quoted(script) + L" /s \"two words\" 中文"));
+    ASSERT_TRUE(child.Start(ScriptRunner::HostCommandLine(script, L"/s \"two words\" 中文")));
     ASSERT_TRUE(child.Wait(20000));
     ASSERT_EQ(child.ExitCode(), 0u);
     EXPECT_EQ(orl::Utf8ToWide(orltest::ReadFileBytes(out)),

@@ -9,6 +9,8 @@
 #include <cwchar>
 #include <string>
 
+#include "utility/common/StringConv.h"
+
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     int argc = 0;
     LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &argc);
@@ -26,10 +28,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     if (!out) return 3;
     const std::wstring text =
         std::wstring(GetCommandLineW()) + L"\n" + folder + L"\n" + std::to_wstring(show) + L"\n";
-    char utf8[4 * 2048] = {};
-    const int bytes = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), utf8,
-                                          sizeof utf8, nullptr, nullptr);
-    fwrite(utf8, 1, static_cast<size_t>(bytes), out);
+    const std::string utf8 = orl::WideToUtf8(text);
+    fwrite(utf8.data(), 1, utf8.size(), out);
     fclose(out);
     MoveFileExW(part.c_str(), argv[1], MOVEFILE_REPLACE_EXISTING);
     LocalFree(argv);

@@ -6,9 +6,9 @@
 
 #include <string>
 
-#include "tests/procshell/ScriptRunner.h"
 #include "tests/procshell/TestPrograms.h"
 #include "tests/support/DialogAnswerer.h"
+#include "tests/support/TraceRecorder.h"
 #include "utility/base/orlprocesstoolhelp.h"
 
 using procshell::StartWindowProgram;
@@ -165,13 +165,13 @@ TEST(CreateDirectoryTree, CreatesMissingParentsAndAcceptsWhatIsThere) {
 }
 
 TEST(EnablePrivilege, KnownPrivilegesSwitchAndUnknownNamesFail) {
-    procshell::ScriptRunner traces;  // collects this process's traces
+    orltest::TraceRecorder traces;
     EXPECT_TRUE(EnablePrivilege(L"SeDebugPrivilege", true));
     EXPECT_TRUE(EnablePrivilege(L"SeDebugPrivilege", false));
-    EXPECT_TRUE(traces.TraceText().empty());
+    EXPECT_TRUE(traces.Text().empty());
     EXPECT_FALSE(EnablePrivilege(L"SeNoSuchPrivilege", true));
-    EXPECT_NE(traces.TraceText().find(L"xm LookupPrivilegeValue failed!xm err:"), std::wstring::npos)
-        << testing::PrintToString(traces.TraceText());
+    EXPECT_NE(traces.Text().find(L"xm LookupPrivilegeValue failed!xm err:"), std::wstring::npos)
+        << testing::PrintToString(traces.Text());
 }
 
 TEST(AskAbortRetryIgnore, ShowsTheQuestionAndReturnsThePressedButton) {

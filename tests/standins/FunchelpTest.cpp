@@ -14,6 +14,7 @@
 #include "payload/funchelp/FolderAccess.h"
 #include "tests/standins/StandinSupport.h"
 #include "tests/support/TestEnv.h"
+#include "utility/common/StringConv.h"
 #include "utility/common/UniqueResource.h"
 
 namespace {
@@ -133,7 +134,7 @@ TEST_F(Funchelp, AllowAccountPrivilegeFailsForWhatIsNoFolder) {
     const std::wstring file = folder_ / L"plain.txt";
     ASSERT_TRUE(orltest::WriteFileBytes(file, "x"));
     for (const std::wstring& path : {folder_ / L"missing", file, std::wstring()}) {
-        EXPECT_FALSE(allow_(path.c_str())) << standins::Utf8(path);
+        EXPECT_FALSE(allow_(path.c_str())) << orl::WideToUtf8(path);
     }
     EXPECT_FALSE(allow_(nullptr));
     EXPECT_EQ(standins::StackBytesLeft(reinterpret_cast<FARPROC>(allow_), {0}), 0);
@@ -163,10 +164,10 @@ TEST_F(Funchelp, CreateDesktopShortcutLinksTheProgramUnderTheProductName) {
         ASSERT_EQ(file.get()->Load(link.c_str(), STGM_READ), S_OK);
         wchar_t target[MAX_PATH] = {};
         ASSERT_EQ(shellLink.get()->GetPath(target, MAX_PATH, nullptr, 0), S_OK);
-        EXPECT_EQ(lstrcmpiW(target, program.c_str()), 0) << standins::Utf8(target);
+        EXPECT_EQ(lstrcmpiW(target, program.c_str()), 0) << orl::WideToUtf8(target);
         wchar_t workingDir[MAX_PATH] = {};
         shellLink.get()->GetWorkingDirectory(workingDir, MAX_PATH);
-        EXPECT_EQ(lstrcmpiW(workingDir, folder_.Path().c_str()), 0) << standins::Utf8(workingDir);
+        EXPECT_EQ(lstrcmpiW(workingDir, folder_.Path().c_str()), 0) << orl::WideToUtf8(workingDir);
     }
     CoUninitialize();
     DeleteFileW(link.c_str());

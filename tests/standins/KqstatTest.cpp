@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/JournalFile.h"
 #include "tests/support/LoopbackCollector.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/standins/StandinSupport.h"
@@ -13,7 +14,6 @@
 #include "utility/common/UniqueResource.h"
 
 using orltest::LoopbackCollector;
-using standins::ReadLines;
 using orltest::ScopedEnv;
 
 namespace {
@@ -32,7 +32,7 @@ protected:
     Fn get(const char* name) {
         return reinterpret_cast<Fn>(GetProcAddress(module_.get(), name));
     }
-    std::vector<std::string> journal() const { return ReadLines(journal_); }
+    std::vector<std::string> journal() const { return orltest::JournalFile(journal_).Lines(); }
 
     orltest::TempFolder folder_;
     std::wstring journal_ = folder_ / L"calls.journal";
@@ -124,7 +124,7 @@ TEST_F(Kqstat, InitCanBeMadeToRefuseAndTheJournalDefaultsToTheLibraryFolder) {
     ScopedEnv noJournal(L"KQSTAT_JOURNAL", nullptr);
     ScopedEnv refuse(L"KQSTAT_INIT_FAIL", L"1");
     EXPECT_FALSE(get<BOOL(__stdcall*)()>("stat_init")());
-    EXPECT_EQ(ReadLines(folder_ / L"kqstat.journal"), std::vector<std::string>{"stat_init() -> 0"});
+    EXPECT_EQ(orltest::JournalFile(folder_ / L"kqstat.journal").Lines(), std::vector<std::string>{"stat_init() -> 0"});
 }
 
 using Post = int(__stdcall*)(const char*, const char*, int, BOOL);

@@ -5,10 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/JournalFile.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/standins/StandinSupport.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TestEnv.h"
+#include "utility/common/StringConv.h"
 
 namespace {
 
@@ -20,9 +22,9 @@ void runAndClose(const std::wstring& program, const std::wstring& args, const st
     ASSERT_NE(window, nullptr);
     EXPECT_NE(FindWindowW(L"PelmoCleanWnd", nullptr), nullptr);
 
-    const std::vector<std::string> lines = standins::ReadLines(journal);
+    const std::vector<std::string> lines = orltest::JournalFile(journal).Lines();
     ASSERT_FALSE(lines.empty());
-    EXPECT_EQ(lines.back(), "pid=" + std::to_string(app.Id()) + " args=" + standins::Utf8(args));
+    EXPECT_EQ(lines.back(), "pid=" + std::to_string(app.Id()) + " args=" + orl::WideToUtf8(args));
 
     PostMessageW(window, WM_CLOSE, 0, 0);
     ASSERT_TRUE(app.Wait(20000));
@@ -37,10 +39,10 @@ TEST(MainApp, RecordsEachWayItIsStartedAndOwnsItsWindow) {
     orltest::ScopedEnv env(L"PELMOCLEAN_JOURNAL", journal.c_str());
     // The three ways the product is started: by the installer, at logon, from the menu.
     for (const wchar_t* args : {L"", L"/auto", L"/menu"}) {
-        SCOPED_TRACE(standins::Utf8(args));
+        SCOPED_TRACE(orl::WideToUtf8(args));
         runAndClose(program, args, journal);
     }
-    EXPECT_EQ(standins::ReadLines(journal).size(), 3u);
+    EXPECT_EQ(orltest::JournalFile(journal).Lines().size(), 3u);
 }
 
 TEST(MainApp, JournalDefaultsToTheProgramFolder) {

@@ -1,7 +1,5 @@
 #include "tests/standins/StandinSupport.h"
 
-#include <fstream>
-
 #include "tests/support/TestEnv.h"
 
 namespace standins {
@@ -9,17 +7,6 @@ namespace standins {
 std::wstring CopyProgram(const std::wstring& name, const std::wstring& folder) {
     const std::wstring target = folder + L"\\" + name;
     return CopyFileW(orltest::BinPath(L"payload\\" + name).c_str(), target.c_str(), FALSE) ? target : std::wstring();
-}
-
-std::vector<std::string> ReadLines(const std::wstring& path) {
-    std::vector<std::string> lines;
-    std::ifstream in(path.c_str(), std::ios::binary);
-    std::string line;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(line);
-    }
-    return lines;
 }
 
 __attribute__((noinline)) int StackBytesLeft(FARPROC fn, const std::vector<uint32_t>& args) {
@@ -46,15 +33,6 @@ __attribute__((noinline)) int StackBytesLeft(FARPROC fn, const std::vector<uint3
         : "b"(fn), "D"(words), "m"(count)
         : "eax", "edx", "esi", "memory", "cc");
     return left;
-}
-
-std::string Utf8(const std::wstring& text) {
-    if (text.empty()) return std::string();
-    const int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr,
-                                      nullptr);
-    std::string out(static_cast<size_t>(n), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), &out[0], n, nullptr, nullptr);
-    return out;
 }
 
 }  // namespace standins

@@ -1,6 +1,6 @@
 #pragma once
-// What the stand-in program tests share: copies of the built programs, journals read as
-// lines, and a check of the calling convention of an export.
+// What the stand-in program tests share: copies of the built programs and a check of
+// the calling convention of an export.
 #include <windows.h>
 
 #include <cstdint>
@@ -12,14 +12,9 @@ namespace standins {
 // Copies bin\payload\<name> into folder; returns the copy's path (empty on failure).
 std::wstring CopyProgram(const std::wstring& name, const std::wstring& folder);
 
-// The file's lines without their line ends (none when the file is missing).
-std::vector<std::string> ReadLines(const std::wstring& path);
-
 // Calls fn with the given 32-bit words and returns how many bytes of them were still on
 // the stack afterwards: 0 when the callee removed its arguments (stdcall) with exactly
 // this count, 4 * count for cdecl. The result of the call is dropped.
 int StackBytesLeft(FARPROC fn, const std::vector<uint32_t>& args);
-
-std::string Utf8(const std::wstring& text);
 
 }  // namespace standins

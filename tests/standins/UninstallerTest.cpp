@@ -10,12 +10,14 @@
 #include <vector>
 
 #include "payload/uninstaller/UninstallOptions.h"
+#include "tests/support/JournalFile.h"
 #include "tests/support/LoopbackCollector.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/standins/StandinSupport.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/DialogAnswerer.h"
 #include "tests/support/TestEnv.h"
+#include "utility/common/StringConv.h"
 #include "utility/common/UniqueResource.h"
 
 namespace {
@@ -39,7 +41,7 @@ TEST(UninstallOptions, SwitchesSetTheScriptInputs) {
         {{L"S", L"/S=1", L"/reason", L"/clear:yes", L"/unknown=1", L"/"}, false, false, false, L"", L"", L"", L""},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.args.empty() ? std::string("(none)") : standins::Utf8(c.args[0]));
+        SCOPED_TRACE(c.args.empty() ? std::string("(none)") : orl::WideToUtf8(c.args[0]));
         const UninstallOptions options = UninstallOptions::Parse(c.args);
         EXPECT_EQ(options.unattended, c.unattended);
         EXPECT_EQ(options.clearUserData, c.clear);
@@ -73,8 +75,8 @@ protected:
         EXPECT_TRUE(uninstall.Wait(60000));
         return uninstall.ExitCode();
     }
-    std::vector<std::string> record() const { return standins::ReadLines(record_); }
-    std::string folderUtf8() const { return standins::Utf8(folder_.Path()); }
+    std::vector<std::string> record() const { return orltest::JournalFile(record_).Lines(); }
+    std::string folderUtf8() const { return orl::WideToUtf8(folder_.Path()); }
 
     orltest::TempFolder folder_;
     std::wstring record_ = folder_ / L"record.txt";
@@ -137,7 +139,7 @@ TEST_F(Uninstaller, FeedbackAndClearUserDataReachTheScript) {
          "FeedBack reason= suggest=say \"hi\" contact=C:\\x\\"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(standins::Utf8(c.args));
+        SCOPED_TRACE(orl::WideToUtf8(c.args));
         DeleteFileW(record_.c_str());
         ASSERT_EQ(run(c.args), 0u);
         const std::vector<std::string> expected = {
@@ -275,7 +277,7 @@ TEST_F(Uninstaller, StatisticsLibraryAnswersTheScriptThroughTheBridge) {
         "\"{\\\"come_from\\\":32772, \\\"content_ids\\\":\\\"2\\\"}\",38,1) -> 1 status=200",
         "stat_close(50)",
     };
-    EXPECT_EQ(standins::ReadLines(journal), expectedJournal);
+    EXPECT_EQ(orltest::JournalFile(journal).Lines(), expectedJournal);
     const std::vector<std::string> requests = collector.Requests();
     ASSERT_EQ(requests.size(), 2u);
     EXPECT_EQ(requests[0].rfind("POST /api/UnInstallStat HTTP/1.1\r\n", 0), 0u) << requests[0];
@@ -318,7 +320,7 @@ TEST_F(Uninstaller, InstallationFolderCanBeEmptiedWhileTheScriptsRun) {
     orltest::ScopedEnv recordEnv(L"STANDIN_RECORD", recordPath.c_str());
 
     ASSERT_EQ(run(L"/S"), 0u);
-    const std::vector<std::string> lines = standins::ReadLines(recordPath);
+    const std::vector<std::string> lines = orltest::JournalFile(recordPath).Lines();
     ASSERT_GE(lines.size(), 3u);
     EXPECT_EQ(lines[1], "loaded true");
     EXPECT_EQ(lines.back(), "unloaded");
@@ -332,7 +334,7 @@ TEST_F(Uninstaller, InstallationFolderCanBeEmptiedWhileTheScriptsRun) {
     if (find) {
         do {
             const std::wstring name = found.cFileName;
-            if (name != L"." && name != L"..") left.push_back(standins::Utf8(name));
+            if (name != L"." && name != L"..") left.push_back(orl::WideToUtf8(name));
         } while (FindNextFileW(find.get(), &found));
     }
     EXPECT_TRUE(left.empty()) << left.size() << " left, first " << (left.empty() ? "" : left[0]);

@@ -10,12 +10,12 @@
 
 #include "tests/standins/StandinSupport.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/JournalFile.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TestEnv.h"
 #include "utility/common/StringConv.h"
 
 using orltest::ScopedEnv;
-using standins::ReadLines;
 
 namespace {
 
@@ -34,10 +34,7 @@ std::vector<std::string> Concat(std::vector<std::string> head, const std::vector
     return head;
 }
 
-struct JournalLine {
-    std::string call;  // the line without its thread
-    DWORD thread = 0;
-};
+using JournalLine = orltest::JournalFile::StatCall;
 
 struct DriverRun {
     DWORD exitCode = 0;
@@ -88,17 +85,11 @@ protected:
         EXPECT_TRUE(child.Wait());
         run.exitCode = child.ExitCode();
         run.mainThread = child.MainThreadId();
-        for (const std::string& text : ReadLines(folder_ / L"driver.out")) {
+        for (const std::string& text : orltest::JournalFile(folder_ / L"driver.out").Lines()) {
             const size_t eq = text.find('=');
             if (eq != std::string::npos) run.out[text.substr(0, eq)] = text.substr(eq + 1);
         }
-        for (const std::string& text : ReadLines(journal_)) {
-            JournalLine entry;
-            const size_t at = text.rfind(" thread=");
-            entry.call = text.substr(0, at);
-            if (at != std::string::npos) entry.thread = std::stoul(text.substr(at + 8));
-            run.journal.push_back(entry);
-        }
+        run.journal = orltest::JournalFile(journal_).StatCalls();
         return run;
     }
 

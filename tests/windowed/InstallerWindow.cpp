@@ -53,9 +53,10 @@ uint32_t WindowView::At(int layoutX, int layoutY) const {
     return capture.At(x, y);
 }
 
-// 1. The progress bar: along its middle row every pixel is track or fill, and the fill
-//    is one run from the left end. 2. The main button: the install button reaches below
-//    the completion page's start button (y 378..386), the start button above it (332..340).
+// The progress bar: along its middle row every pixel is track or fill, and the fill is
+// one run from the left end. The main button: the install button reaches below the
+// completion page's start button (y 378..386), the start button above it (332..340), so
+// the button colour at those rows tells the first page from the completion page.
 WindowView ReadView(uitest::Capture capture, double scale) {
     WindowView view;
     view.capture = std::move(capture);

@@ -20,6 +20,7 @@
 #include "tests/e2e/ProductState.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/DebugOutputCapture.h"
+#include "tests/support/JournalFile.h"
 #include "tests/support/DialogAnswerer.h"
 #include "tests/support/LoopbackCollector.h"
 #include "tests/support/ScopedEnv.h"
@@ -38,32 +39,7 @@ namespace {
 const std::wstring kUninstallKey = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\PelmoClean";
 const wchar_t kBadFolderText[] = L"安装路径非法，请重新修改！";
 
-std::vector<std::string> lines(const std::string& text) {
-    std::vector<std::string> out;
-    size_t start = 0;
-    for (size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', start)) {
-        std::string line = text.substr(start, at - start);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        out.push_back(line);
-        start = at + 1;
-    }
-    return out;
-}
-
-// One line of the statistics library's journal: the call and the thread that made it.
-struct StatCall {
-    std::string call;
-    DWORD thread = 0;
-};
-
-std::vector<StatCall> statCalls(const std::wstring& journal) {
-    std::vector<StatCall> calls;
-    for (const std::string& line : lines(ReadFileBytes(journal))) {
-        const size_t at = line.rfind(" thread=");
-        calls.push_back({line.substr(0, at), at == std::string::npos ? 0 : std::stoul(line.substr(at + 8))});
-    }
-    return calls;
-}
+using StatCall = JournalFile::StatCall;
 
 // The index of the first call that starts with head, or -1.
 int findCall(const std::vector<StatCall>& calls, const std::string& head) {
@@ -172,8 +148,8 @@ protected:
     std::wstring WindowedLine(const ListenerThread& listener) const {
         return Quoted(setup_) + L" /path:" + folder_ + L" " + listener.SwitchText();
     }
-    std::vector<std::string> ProductStarts() const { return lines(ReadFileBytes(mainJournal_)); }
-    std::vector<std::string> Marks() const { return lines(ReadFileBytes(mark_)); }
+    std::vector<std::string> ProductStarts() const { return JournalFile(mainJournal_).Lines(); }
+    std::vector<std::string> Marks() const { return JournalFile(mark_).Lines(); }
 
     std::set<HWND> explorerBefore_;
     TempFolder work_;
@@ -321,7 +297,7 @@ TEST_F(WindowedInstall, PersonInstallsThroughTheThreePagesLikeTheSilentRun) {
 
     // The options' statistics: 25104, then 25106, on the statistics module's own thread
     // (neither the window's thread nor the install worker that runs the script's reports).
-    const std::vector<StatCall> calls = statCalls(journal_);
+    const std::vector<StatCall> calls = JournalFile(journal_).StatCalls();
     const int desktop = findCall(calls, "stat_mutilaction([25104],1,0)");
     const int autostart = findCall(calls, "stat_mutilaction([25106],1,0)");
     const int scriptReport = findCall(calls, "stat_install(");
