@@ -8,6 +8,7 @@
 
 #include "payload/kqstat/HttpPost.h"
 #include "payload/kqstat/StatJournal.h"
+#include "utility/common/StringConv.h"
 
 using kqstat::StatJournal;
 
@@ -31,16 +32,6 @@ std::string text(const char* value) { return StatJournal::Text(value); }
 
 void journal(const char* name, std::initializer_list<std::string> args) {
     StatJournal::Append(call(name, args));
-}
-
-std::wstring ansiToWide(const char* text) {
-    if (!text || !*text) return std::wstring();
-    const int n = MultiByteToWideChar(CP_ACP, 0, text, -1, nullptr, 0);
-    if (n <= 0) return std::wstring();
-    std::wstring out(static_cast<size_t>(n), L'\0');
-    MultiByteToWideChar(CP_ACP, 0, text, -1, &out[0], n);
-    out.resize(static_cast<size_t>(n - 1));
-    return out;
 }
 
 bool envFlag(const wchar_t* name) {
@@ -106,7 +97,7 @@ KQSTAT_EXPORT int __stdcall stat_http_post(const char* url, const char* body, in
     // The body is a text: a length beyond its end is not read past the terminator.
     if (body && length > 0) data.assign(body, strnlen(body, static_cast<size_t>(length)));
     int status = 0;
-    const kqstat::PostResult result = url ? kqstat::PostReport(ansiToWide(url), data, &status)
+    const kqstat::PostResult result = url ? kqstat::PostReport(orl::AnsiToWide(url), data, &status)
                                           : kqstat::PostResult::Failed;
     const int answer = result == kqstat::PostResult::Accepted ? 1 : result == kqstat::PostResult::Refused ? 0 : -1;
     StatJournal::Append(call("stat_http_post", {text(url), text(body), num(length), num(flag)}) + " -> " +

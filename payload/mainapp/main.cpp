@@ -7,20 +7,12 @@
 #include <cstdlib>
 #include <string>
 
+#include "utility/common/StringConv.h"
 #include "utility/common/UniqueResource.h"
 
 namespace {
 
 const wchar_t kWindowClass[] = L"PelmoCleanWnd";
-
-std::string toUtf8(const std::wstring& text) {
-    if (text.empty()) return std::string();
-    const int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
-                                      nullptr, nullptr);
-    std::string out(static_cast<size_t>(n), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), &out[0], n, nullptr, nullptr);
-    return out;
-}
 
 std::wstring journalPath() {
     wchar_t buffer[MAX_PATH] = {};
@@ -36,7 +28,7 @@ std::wstring journalPath() {
 void recordStart() {
     std::wstring args;
     for (int i = 1; i < __argc; ++i) args += (i > 1 ? L" " : L"") + std::wstring(__wargv[i]);
-    const std::string line = "pid=" + std::to_string(GetCurrentProcessId()) + " args=" + toUtf8(args) + "\n";
+    const std::string line = "pid=" + std::to_string(GetCurrentProcessId()) + " args=" + orl::WideToUtf8(args) + "\n";
     orl::UniqueHandle file(CreateFileW(journalPath().c_str(), FILE_APPEND_DATA,
                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                        OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
