@@ -14,6 +14,7 @@
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TestEnv.h"
 #include "utility/common/StringConv.h"
+#include "utility/common/UniqueResource.h"
 
 using namespace orltest;
 using namespace e2e;
@@ -23,11 +24,10 @@ namespace {
 // The one dated log in folder (the run writes exactly one).
 std::string readOnlyLog(const std::wstring& folder) {
     WIN32_FIND_DATAW entry;
-    HANDLE search = FindFirstFileW((folder + L"\\PLInstall_*.log").c_str(), &entry);
-    if (search == INVALID_HANDLE_VALUE) return {};
+    const orl::UniqueFindHandle search(FindFirstFileW((folder + L"\\PLInstall_*.log").c_str(), &entry));
+    if (!search) return {};
     const std::wstring name = entry.cFileName;
-    const bool more = FindNextFileW(search, &entry);
-    FindClose(search);
+    const bool more = FindNextFileW(search.get(), &entry);
     return more ? std::string() : ReadFileBytes(folder + L"\\" + name);
 }
 

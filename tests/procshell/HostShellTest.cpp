@@ -12,6 +12,7 @@
 #include "tests/procshell/TestPrograms.h"
 #include "tests/support/DialogAnswerer.h"
 #include "tests/support/ExplorerDouble.h"
+#include "utility/common/ComApartment.h"
 #include "utility/common/StringConv.h"
 #include "utility/common/UniqueResource.h"
 
@@ -26,14 +27,8 @@ struct LinkFields {
     std::wstring path, arguments, workingDir, description;
 };
 
-class ComThread {
-public:
-    ComThread() { CoInitialize(nullptr); }
-    ~ComThread() { CoUninitialize(); }
-};
-
 bool readLink(const std::wstring& link, LinkFields& fields) {
-    ComThread com;
+    const orl::ComApartment com(false);
     orl::UniqueComPtr<IShellLinkW> shellLink;
     if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
                                 reinterpret_cast<void**>(shellLink.put()))))
@@ -58,7 +53,7 @@ bool readLink(const std::wstring& link, LinkFields& fields) {
 }
 
 std::wstring readUrl(const std::wstring& link) {
-    ComThread com;
+    const orl::ComApartment com(false);
     orl::UniqueComPtr<IUniformResourceLocatorW> locator;
     if (FAILED(CoCreateInstance(kClsidInternetShortcut, nullptr, CLSCTX_INPROC_SERVER, kIidUniformResourceLocatorW,
                                 reinterpret_cast<void**>(locator.put()))))

@@ -14,6 +14,7 @@
 #include "payload/funchelp/FolderAccess.h"
 #include "tests/standins/StandinSupport.h"
 #include "tests/support/TestEnv.h"
+#include "utility/common/ComApartment.h"
 #include "utility/common/StringConv.h"
 #include "utility/common/UniqueResource.h"
 
@@ -153,8 +154,8 @@ TEST_F(Funchelp, CreateDesktopShortcutLinksTheProgramUnderTheProductName) {
     ASSERT_TRUE(shortcut_(program.c_str(), L"PelmoCleanWnd", product.c_str()));
     ASSERT_NE(GetFileAttributesW(link.c_str()), INVALID_FILE_ATTRIBUTES);
 
-    ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
     {
+        const orl::ComApartment com(false);
         orl::UniqueComPtr<IShellLinkW> shellLink;
         ASSERT_EQ(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
                                    reinterpret_cast<void**>(shellLink.put())),
@@ -169,7 +170,6 @@ TEST_F(Funchelp, CreateDesktopShortcutLinksTheProgramUnderTheProductName) {
         shellLink.get()->GetWorkingDirectory(workingDir, MAX_PATH);
         EXPECT_EQ(lstrcmpiW(workingDir, folder_.Path().c_str()), 0) << orl::WideToUtf8(workingDir);
     }
-    CoUninitialize();
     DeleteFileW(link.c_str());
 
     EXPECT_FALSE(shortcut_(program.c_str(), L"PelmoCleanWnd", L""));
