@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/support/ScriptRunner.h"
 #include "tests/support/DialogAnswerer.h"
+#include "tests/support/ScriptRunner.h"
 #include "tests/support/TestEnv.h"
 #include "utility/common/StringConv.h"
 #include "utility/common/UniqueResource.h"

@@ -10,8 +10,8 @@
 #include "log/DebugTrace.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/LuaLiteral.h"
-#include "tests/support/TraceRecorder.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/TraceRecorder.h"
 #include "utility/common/StringConv.h"
 #include "utility/orlscriptengine/orlscriptengine.h"
 

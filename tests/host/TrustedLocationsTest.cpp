@@ -9,8 +9,8 @@
 #include <string>
 
 #include "tests/support/TestEnv.h"
-#include "utility/common/StringConv.h"
 #include "utility/base/TrustedLocations.h"
+#include "utility/common/StringConv.h"
 
 using namespace orltest;
 

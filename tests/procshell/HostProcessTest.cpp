@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/ScriptRunner.h"
 #include "tests/procshell/TestPrograms.h"
+#include "tests/support/ScriptRunner.h"
 
 using orltest::ScriptRunner;
 using procshell::StartWindowProgram;

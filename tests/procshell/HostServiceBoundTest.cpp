@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include "tests/support/ScriptRunner.h"
 #include "tests/procshell/ServiceFixture.h"
+#include "tests/support/ScriptRunner.h"
 
 namespace {
 

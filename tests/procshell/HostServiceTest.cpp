@@ -3,9 +3,9 @@
 
 #include <string>
 
-#include "tests/support/ScriptRunner.h"
 #include "tests/procshell/ServiceFixture.h"
 #include "tests/procshell/TestPrograms.h"
+#include "tests/support/ScriptRunner.h"
 
 using orltest::ScriptRunner;
 using procshell::TestService;

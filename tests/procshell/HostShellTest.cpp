@@ -8,10 +8,10 @@
 
 #include <string>
 
-#include "tests/support/ScriptRunner.h"
 #include "tests/procshell/TestPrograms.h"
 #include "tests/support/DialogAnswerer.h"
 #include "tests/support/ExplorerDouble.h"
+#include "tests/support/ScriptRunner.h"
 #include "utility/common/ComApartment.h"
 #include "utility/common/StringConv.h"
 #include "utility/common/UniqueResource.h"

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/ScriptRunner.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/DialogAnswerer.h"
+#include "tests/support/ScriptRunner.h"
 #include "tests/support/TestEnv.h"
 #include "utility/common/StringConv.h"
 

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "tests/standins/StandinSupport.h"
 #include "tests/support/JournalFile.h"
 #include "tests/support/LoopbackCollector.h"
 #include "tests/support/ScopedEnv.h"
-#include "tests/standins/StandinSupport.h"
 #include "tests/support/TestEnv.h"
 #include "utility/common/UniqueResource.h"
 

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/JournalFile.h"
-#include "tests/support/ScopedEnv.h"
 #include "tests/standins/StandinSupport.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/JournalFile.h"
+#include "tests/support/ScopedEnv.h"
 #include "tests/support/TestEnv.h"
 #include "utility/common/StringConv.h"
 

@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "payload/uninstaller/UninstallOptions.h"
-#include "tests/support/JournalFile.h"
-#include "tests/support/LoopbackCollector.h"
-#include "tests/support/ScopedEnv.h"
 #include "tests/standins/StandinSupport.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/DialogAnswerer.h"
+#include "tests/support/JournalFile.h"
+#include "tests/support/LoopbackCollector.h"
+#include "tests/support/ScopedEnv.h"
 #include "tests/support/TestEnv.h"
 #include "utility/common/StringConv.h"
 #include "utility/common/UniqueResource.h"

@@ -9,8 +9,8 @@
 
 #include "log/DebugTrace.h"
 #include "log/OperationLog.h"
-#include "utility/common/StringConv.h"
 #include "utility/base/TrustedLocations.h"
+#include "utility/common/StringConv.h"
 
 CProcessToolHelp::CProcessToolHelp() : snapshot_(INVALID_HANDLE_VALUE) {}
 

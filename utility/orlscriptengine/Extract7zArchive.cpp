@@ -13,8 +13,8 @@
 #include "utility/orlscriptengine/ArchiveEntryName.h"
 #include "utility/orlscriptengine/SevenZipBlockStream.h"
 #include "utility/orlscriptengine/SevenZipCoderChain.h"
-#include "utility/orlscriptengine/SevenZipPackReader.h"
 #include "utility/orlscriptengine/SevenZipLookStream.h"
+#include "utility/orlscriptengine/SevenZipPackReader.h"
 
 namespace orl {
 namespace {

@@ -9,9 +9,9 @@
 
 #include "log/DebugTrace.h"
 #include "log/OperationLog.h"
+#include "utility/base/TrustedLocations.h"
 #include "utility/common/ComApartment.h"
 #include "utility/common/StringConv.h"
-#include "utility/base/TrustedLocations.h"
 #include "utility/common/UniqueResource.h"
 #include "utility/orlscriptengine/HostFunctions.h"
 #include "utility/orlscriptengine/NotExistsTrace.h"

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "utility/common/UniqueResource.h"
 #include "utility/base/orlprocesstoolhelp.h"
+#include "utility/common/UniqueResource.h"
 #include "utility/orlscriptengine/HostFunctions.h"
 #include "utility/orlscriptengine/ScriptArgs.h"
 

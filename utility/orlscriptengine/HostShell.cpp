@@ -11,11 +11,11 @@
 
 #include "log/DebugTrace.h"
 #include "log/OperationLog.h"
+#include "utility/base/TrustedLocations.h"
+#include "utility/base/orlprocesstoolhelp.h"
 #include "utility/common/ComApartment.h"
 #include "utility/common/StringConv.h"
-#include "utility/base/TrustedLocations.h"
 #include "utility/common/UniqueResource.h"
-#include "utility/base/orlprocesstoolhelp.h"
 #include "utility/orlscriptengine/HostFunctions.h"
 #include "utility/orlscriptengine/NotExistsTrace.h"
 #include "utility/orlscriptengine/ScriptArgs.h"
