@@ -11,13 +11,7 @@ namespace kqstat {
 
 namespace {
 
-struct WinHttpTraits {
-    using value_type = HINTERNET;
-    static HINTERNET invalid() noexcept { return nullptr; }
-    static bool valid(HINTERNET h) noexcept { return h != nullptr; }
-    static void close(HINTERNET h) noexcept { WinHttpCloseHandle(h); }
-};
-using UniqueInternet = orl::UniqueResource<WinHttpTraits>;
+using UniqueInternet = orl::UniqueResource<orl::NullHandleTraits<HINTERNET, &::WinHttpCloseHandle>>;
 
 const int kTimeoutMs = 5000;
 

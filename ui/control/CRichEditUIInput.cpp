@@ -13,12 +13,7 @@ constexpr UINT kCaretTimerId = 0x7E0D;
 
 bool keyDown(int vk) { return ::GetKeyState(vk) < 0; }
 
-struct MenuTraits {
-    using value_type = HMENU;
-    static HMENU invalid() noexcept { return nullptr; }
-    static bool valid(HMENU h) noexcept { return h != nullptr; }
-    static void close(HMENU h) noexcept { ::DestroyMenu(h); }
-};
+using UniqueMenu = orl::UniqueResource<orl::NullHandleTraits<HMENU, &::DestroyMenu>>;
 
 // The mouse events the services take, as the window messages they stand for.
 UINT mouseMessageOf(int kind) {
@@ -216,7 +211,7 @@ void CRichEditUI::stopCaretBlink() {
 
 void CRichEditUI::showContextMenu(POINT pt) {
     HWND window = manager_ ? manager_->GetPaintWindow() : nullptr;
-    orl::UniqueResource<MenuTraits> menu(::CreatePopupMenu());
+    UniqueMenu menu(::CreatePopupMenu());
     if (!menu || window == nullptr) return;
     long start = 0, end = 0;
     GetSel(start, end);

@@ -51,85 +51,40 @@ struct FindHandleTraits {
     static bool valid(HANDLE h) noexcept { return h != INVALID_HANDLE_VALUE && h != nullptr; }
     static void close(HANDLE h) noexcept { ::FindClose(h); }
 };
-struct RegKeyTraits {
-    using value_type = HKEY;
-    static HKEY invalid() noexcept { return nullptr; }
-    static bool valid(HKEY h) noexcept { return h != nullptr; }
-    static void close(HKEY h) noexcept { ::RegCloseKey(h); }
-};
-struct ModuleTraits {
-    using value_type = HMODULE;
-    static HMODULE invalid() noexcept { return nullptr; }
-    static bool valid(HMODULE h) noexcept { return h != nullptr; }
-    static void close(HMODULE h) noexcept { ::FreeLibrary(h); }
-};
-struct ServiceHandleTraits {
-    using value_type = SC_HANDLE;
-    static SC_HANDLE invalid() noexcept { return nullptr; }
-    static bool valid(SC_HANDLE h) noexcept { return h != nullptr; }
-    static void close(SC_HANDLE h) noexcept { ::CloseServiceHandle(h); }
+
+// Most handles: null means none, and one function releases them.
+template <typename Handle, auto Close>
+struct NullHandleTraits {
+    using value_type = Handle;
+    static Handle invalid() noexcept { return nullptr; }
+    static bool valid(Handle h) noexcept { return h != nullptr; }
+    static void close(Handle h) noexcept { Close(h); }
 };
 
 using UniqueHandle = UniqueResource<KernelHandleTraits>;
 using UniqueFindHandle = UniqueResource<FindHandleTraits>;
-using UniqueRegKey = UniqueResource<RegKeyTraits>;
-using UniqueModule = UniqueResource<ModuleTraits>;
-using UniqueServiceHandle = UniqueResource<ServiceHandleTraits>;
+using UniqueRegKey = UniqueResource<NullHandleTraits<HKEY, &::RegCloseKey>>;
+using UniqueModule = UniqueResource<NullHandleTraits<HMODULE, &::FreeLibrary>>;
+using UniqueServiceHandle = UniqueResource<NullHandleTraits<SC_HANDLE, &::CloseServiceHandle>>;
 
 // COM interface pointers (released) and LocalAlloc'ed blocks such as CommandLineToArgvW's.
 template <typename Interface>
-struct ComPtrTraits {
-    using value_type = Interface*;
-    static Interface* invalid() noexcept { return nullptr; }
-    static bool valid(Interface* p) noexcept { return p != nullptr; }
-    static void close(Interface* p) noexcept { p->Release(); }
-};
+void ReleaseInterface(Interface* p) noexcept { p->Release(); }
 template <typename Interface>
-using UniqueComPtr = UniqueResource<ComPtrTraits<Interface>>;
-
-struct LocalMemTraits {
-    using value_type = HLOCAL;
-    static HLOCAL invalid() noexcept { return nullptr; }
-    static bool valid(HLOCAL h) noexcept { return h != nullptr; }
-    static void close(HLOCAL h) noexcept { ::LocalFree(h); }
-};
-using UniqueLocalMem = UniqueResource<LocalMemTraits>;
+using UniqueComPtr = UniqueResource<NullHandleTraits<Interface*, &ReleaseInterface<Interface>>>;
+using UniqueLocalMem = UniqueResource<NullHandleTraits<HLOCAL, &::LocalFree>>;
 
 // Blocks the shell and COM hand out with CoTaskMemAlloc (item id lists, display names).
 template <typename Pointer>
-struct CoTaskMemTraits {
-    using value_type = Pointer;
-    static Pointer invalid() noexcept { return nullptr; }
-    static bool valid(Pointer p) noexcept { return p != nullptr; }
-    static void close(Pointer p) noexcept { ::CoTaskMemFree(p); }
-};
-template <typename Pointer>
-using UniqueCoTaskMem = UniqueResource<CoTaskMemTraits<Pointer>>;
+using UniqueCoTaskMem = UniqueResource<NullHandleTraits<Pointer, &::CoTaskMemFree>>;
 
-// GDI objects of the UI engine (bitmaps, fonts: DeleteObject) and private fonts added
-// from memory (RemoveFontMemResourceEx).
+// GDI objects of the UI engine (bitmaps, fonts, pens, brushes, regions: DeleteObject),
+// private fonts added from memory and memory DCs.
 template <typename GdiObject>
-struct GdiObjectTraits {
-    using value_type = GdiObject;
-    static GdiObject invalid() noexcept { return nullptr; }
-    static bool valid(GdiObject h) noexcept { return h != nullptr; }
-    static void close(GdiObject h) noexcept { ::DeleteObject(h); }
-};
+using GdiObjectTraits = NullHandleTraits<GdiObject, &::DeleteObject>;
 using UniqueBitmap = UniqueResource<GdiObjectTraits<HBITMAP>>;
 using UniqueFont = UniqueResource<GdiObjectTraits<HFONT>>;
-struct FontMemResourceTraits {
-    using value_type = HANDLE;
-    static HANDLE invalid() noexcept { return nullptr; }
-    static bool valid(HANDLE h) noexcept { return h != nullptr; }
-    static void close(HANDLE h) noexcept { ::RemoveFontMemResourceEx(h); }
-};
-using UniqueFontMemResource = UniqueResource<FontMemResourceTraits>;
-struct MemoryDcTraits {  // CreateCompatibleDC
-    using value_type = HDC;
-    static HDC invalid() noexcept { return nullptr; }
-    static bool valid(HDC h) noexcept { return h != nullptr; }
-    static void close(HDC h) noexcept { ::DeleteDC(h); }
-};
-using UniqueMemoryDC = UniqueResource<MemoryDcTraits>;
+using UniqueFontMemResource = UniqueResource<NullHandleTraits<HANDLE, &::RemoveFontMemResourceEx>>;
+using UniqueMemoryDC = UniqueResource<NullHandleTraits<HDC, &::DeleteDC>>;  // CreateCompatibleDC
 
 }  // namespace orl
