@@ -20,9 +20,21 @@ add_custom_command(OUTPUT ${ORL_LAYERS_STAMP}
   COMMENT "Checking the folders' include direction" VERBATIM)
 add_custom_target(orl_layers DEPENDS ${ORL_LAYERS_STAMP})
 
-# Called after the folders are added: every library of ours waits for the check.
+# Called after the product's folders are added: every library and program built in
+# them (found by walking the folders, so a new library needs no entry here) waits for
+# the check.
 function(orl_layers_guard)
-  foreach(lib ${ARGN})
-    add_dependencies(${lib} orl_layers)
-  endforeach()
+  set(dirs ${ARGN})
+  while(dirs)
+    list(POP_FRONT dirs dir)
+    get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(target ${targets})
+      get_target_property(type ${target} TYPE)
+      if(type MATCHES "^(STATIC_LIBRARY|SHARED_LIBRARY|EXECUTABLE)$")
+        add_dependencies(${target} orl_layers)
+      endif()
+    endforeach()
+    get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+    list(APPEND dirs ${subdirs})
+  endwhile()
 endfunction()
